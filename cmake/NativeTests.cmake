@@ -1,0 +1,33 @@
+# The plug-in's logic built natively and tested against a fake host.
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+enable_testing()
+
+add_library(kelvanspur_logic STATIC ${KELVANSPUR_SOURCES})
+target_include_directories(kelvanspur_logic PUBLIC ${PROJECT_SOURCE_DIR}/src)
+
+add_library(fake_host STATIC tests/support/FakeHost.cpp)
+target_include_directories(fake_host PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+
+add_executable(unit_tests
+  tests/SettingsTest.cpp
+  tests/NativesTest.cpp
+  tests/EntryTest.cpp
+  tests/FrameLoopTest.cpp
+  tests/GrabTest.cpp
+)
+target_link_libraries(unit_tests PRIVATE kelvanspur_logic fake_host GTest::gtest_main)
+target_compile_definitions(unit_tests PRIVATE
+  SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini")
+# Case tables leave trailing fields to their defaults on purpose.
+target_compile_options(unit_tests PRIVATE -Wno-missing-field-initializers)
+gtest_discover_tests(unit_tests)
+
+# The contract of the cross-compiled DLL, when the test command built one.
+set(KELVANSPUR_WINDOWS_BUILD "" CACHE PATH "Build folder of the cross-compiled plug-in")
+if(KELVANSPUR_WINDOWS_BUILD)
+  add_test(NAME PluginDll.ImportsOnlyTheHostAndSystemDllsAndExportsNothing
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/check-plugin-dll.sh
+            ${KELVANSPUR_WINDOWS_BUILD}/Kelvanspur.asi)
+endif()

@@ -1,0 +1,43 @@
+# Kelvanspur.asi: a DLL that needs nothing on a player's machine but the host
+# and system DLLs.
+
+set(HOST_DEF ${PROJECT_SOURCE_DIR}/src/hook/ScriptHookV.def)
+set(HOST_IMPORT_LIB ${CMAKE_BINARY_DIR}/hostlib/ScriptHookV.lib)
+
+if(MSVC)
+  # MSVC decorates the declarations to the host's names already: an import
+  # library of the right-hand names of the .def is all it needs.
+  file(STRINGS ${HOST_DEF} def_lines REGEX "==")
+  set(msvc_def "LIBRARY ScriptHookV.dll\nEXPORTS\n")
+  foreach(line IN LISTS def_lines)
+    string(REGEX REPLACE "^.*== *" "" decorated "${line}")
+    string(APPEND msvc_def "${decorated}\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/hostlib/ScriptHookV.msvc.def "${msvc_def}")
+  add_custom_command(OUTPUT ${HOST_IMPORT_LIB}
+    COMMAND lib /nologo /machine:x64 /def:${CMAKE_BINARY_DIR}/hostlib/ScriptHookV.msvc.def
+            /out:${HOST_IMPORT_LIB}
+    DEPENDS ${HOST_DEF})
+else()
+  if(NOT CMAKE_DLLTOOL)
+    message(FATAL_ERROR "dlltool is needed to make the host's import library")
+  endif()
+  add_custom_command(OUTPUT ${HOST_IMPORT_LIB}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/hostlib
+    COMMAND ${CMAKE_DLLTOOL} -d ${HOST_DEF} -l ${HOST_IMPORT_LIB} -D ScriptHookV.dll
+    DEPENDS ${HOST_DEF})
+endif()
+add_custom_target(host_import_lib DEPENDS ${HOST_IMPORT_LIB})
+
+add_library(Kelvanspur SHARED ${KELVANSPUR_SOURCES})
+add_dependencies(Kelvanspur host_import_lib)
+set_target_properties(Kelvanspur PROPERTIES PREFIX "" SUFFIX ".asi")
+target_link_libraries(Kelvanspur PRIVATE ${HOST_IMPORT_LIB})
+if(MSVC)
+  set_property(TARGET Kelvanspur PROPERTY MSVC_RUNTIME_LIBRARY "MultiThreaded")
+else()
+  # Static runtime; and since mingw's linker exports every symbol of a DLL
+  # that marks none, tell it to export nothing.
+  target_link_options(Kelvanspur PRIVATE -static -static-libgcc -static-libstdc++
+                      -Wl,--exclude-all-symbols -s)
+endif()

@@ -1,0 +1,52 @@
+#include "Grab.h"
+
+namespace {
+
+bool thrown(HoldOutcome outcome) { return outcome == HoldOutcome::Thrown; }
+
+bool grabCharacterTarget(Character grabCharacter, const Settings& settings, Entity target) {
+    if (!isFreeAimingAtEntity(playerIndex(), target)) return false;
+    if (!isCharacterInAnyVehicle(target, false)) {
+        return thrown(holdAndThrow(target, grabCharacter, settings));
+    }
+    // A seated character stays put: its vehicle is taken instead.
+    showGrabNotice();
+    const Vehicle vehicle = vehicleCharacterIsUsing(target);
+    return thrown(holdAndThrow(vehicle, grabCharacter, settings));
+}
+
+}  // namespace
+
+void showGrabNotice() {
+    feedPrelude(true, true);
+    feedBeginText("STRING");
+    textAddString("MUSKATI");
+    feedPostTicker(true, true);
+}
+
+bool selectTarget(Character grabCharacter, const Settings& settings, Entity& currentTarget) {
+    // Both queries are always made into the same variable; the second one's store wins.
+    const bool lockedOn = lockOnTargetOf(playerIndex(), &currentTarget);
+    const bool freeAimed = freeAimTargetOf(playerIndex(), &currentTarget);
+
+    // A lock-on target is treated as a character whatever it is.
+    if (lockedOn) return grabCharacterTarget(grabCharacter, settings, currentTarget);
+    if (!freeAimed) {
+        currentTarget = 0;
+        return false;
+    }
+    if (isEntityCharacter(currentTarget)) {
+        return grabCharacterTarget(grabCharacter, settings, currentTarget);
+    }
+    if (isEntityVehicle(currentTarget)) {
+        showGrabNotice();
+        return thrown(holdAndThrow(currentTarget, grabCharacter, settings));
+    }
+    if (isEntityObject(currentTarget)) {
+        showGrabNotice();
+        carryObject(currentTarget, grabCharacter);
+        return false;
+    }
+    currentTarget = 0;
+    return false;
+}

@@ -1,0 +1,73 @@
+// The settings file itself: opened, read to its end and closed on every call.
+
+#include "Settings.h"
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Page-aligned: reads into a buffer that starts part-way into a page are
+// several times slower for large files.
+constexpr std::size_t chunkSize = 64 * 1024;
+alignas(4096) char chunk[chunkSize];
+
+#ifdef _WIN32
+struct SettingsFile {
+    // Sharing read, write and delete lets an editor replace the file while
+    // the game reads it every frame.
+    HANDLE handle = CreateFileA(settingsFileName, GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    ~SettingsFile() {
+        if (isOpen()) CloseHandle(handle);
+    }
+    bool isOpen() const { return handle != INVALID_HANDLE_VALUE; }
+    // Bytes read; 0 at the end of the file, -1 when reading failed.
+    long read() {
+        DWORD got = 0;
+        return ReadFile(handle, chunk, chunkSize, &got, nullptr) ? static_cast<long>(got) : -1;
+    }
+};
+#else
+struct SettingsFile {
+    int descriptor = ::open(settingsFileName, O_RDONLY | O_CLOEXEC);
+    ~SettingsFile() {
+        if (isOpen()) ::close(descriptor);
+    }
+    bool isOpen() const { return descriptor >= 0; }
+    // Bytes read; 0 at the end of the file, -1 when reading failed.
+    long read() {
+        ssize_t got;
+        do {
+            got = ::read(descriptor, chunk, chunkSize);
+        } while (got < 0 && errno == EINTR);
+        return got;
+    }
+};
+#endif
+
+}  // namespace
+
+void readSettings(Settings& settings) {
+    SettingsFile file;
+    if (!file.isOpen()) return;
+    // Stays empty, and so never allocates, unless a line crosses a chunk.
+    std::string pendingLine;
+    long got;
+    while ((got = file.read()) > 0) {
+        feedSettingsText(std::string_view(chunk, static_cast<std::size_t>(got)), pendingLine,
+                         settings);
+    }
+    // A line cut short by a failed read is not the file's last line: drop it.
+    if (got == 0) finishSettingsText(pendingLine, settings);
+}

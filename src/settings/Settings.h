@@ -1,0 +1,72 @@
+#pragma once
+// The settings file: lines that name a key anywhere in them, with the value
+// after the line's first colon. Pure text rules here; readSettings adds the
+// file. Nothing in this room knows of the host or the game.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct Settings {
+    std::string hoverKeyText;
+    std::string throwKeyText;
+    std::int32_t hoverKey;
+    std::int32_t throwKey;
+    float speedX;
+    float speedY;
+    float speedZ;
+};
+
+inline constexpr char settingsFileName[] = "Kelvanspur_by_MUSKATI.ini";
+
+// The values of the sample settings file that ships with the plug-in, in force
+// until the file supplies a key, so the plug-in works with no file at all.
+Settings shippedSettings();
+
+enum class ValueFailure : std::uint8_t {
+    none,
+    noDigits,
+    outOfRange,             // key code outside the 32-bit signed range
+    exponentWithoutDigits,  // "2e": fails the whole number, not just the exponent
+    tooLarge,               // beyond the largest 32-bit float
+    underflow,              // not zero, yet rounds to zero as a 32-bit float
+};
+
+template <class T>
+struct ValueReading {
+    T value{};
+    ValueFailure failure = ValueFailure::none;
+    bool ok() const { return failure == ValueFailure::none; }
+};
+
+// Hexadecimal key code: [+-][0x]digits, reading stops at the first non-digit.
+ValueReading<std::int32_t> readKeyCode(std::string_view text);
+// Decimal speed at the start of a value text, after leading whitespace.
+ValueReading<float> readSpeed(std::string_view valueText);
+
+enum KeyName : unsigned {
+    hoverKeyName = 1u << 0,
+    throwKeyName = 1u << 1,
+    speedXName = 1u << 2,
+    speedYName = 1u << 3,
+    speedZName = 1u << 4,
+};
+
+// The key names that occur anywhere in a line, byte for byte, as KeyName bits.
+unsigned keyNamesIn(std::string_view line);
+// Everything after the first colon, or the whole line when it has none.
+std::string_view valueTextOf(std::string_view line);
+// The first run of non-whitespace, after leading whitespace; empty if none.
+std::string_view firstToken(std::string_view valueText);
+
+void applySettingsLine(std::string_view line, Settings& settings);
+
+// Lines may arrive split across chunks: a partial last line waits in
+// pendingLine until its LF, or until finishSettingsText at end of input.
+void feedSettingsText(std::string_view chunk, std::string& pendingLine, Settings& settings);
+void finishSettingsText(std::string& pendingLine, Settings& settings);
+void readSettingsText(std::string_view text, Settings& settings);
+
+// Reads the settings file in the working directory into the record. A file
+// that can't be opened or read leaves every field as it was.
+void readSettings(Settings& settings);

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "settings/Settings.h"
+#include "support/TempDirectory.h"
+
+namespace {
+
+// A record whose every field is distinguishable from what any row sets.
+Settings before() { return Settings{"", "", -1, -2, 0.25f, 0.5f, 0.75f}; }
+
+struct LineCase {
+    const char* line;
+    std::optional<std::string> hoverKeyText;
+    std::optional<std::int32_t> hoverKey;
+    std::optional<std::string> throwKeyText;
+    std::optional<std::int32_t> throwKey;
+    std::optional<float> speedX;
+    std::optional<float> speedY;
+    std::optional<float> speedZ;
+};
+
+void PrintTo(const LineCase& row, std::ostream* out) { *out << '"' << row.line << '"'; }
+
+class SettingsLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(SettingsLine, ChangesExactlyTheFieldsItNames) {
+    const LineCase& row = GetParam();
+    Settings expected = before();
+    if (row.hoverKeyText) expected.hoverKeyText = *row.hoverKeyText;
+    if (row.hoverKey) expected.hoverKey = *row.hoverKey;
+    if (row.throwKeyText) expected.throwKeyText = *row.throwKeyText;
+    if (row.throwKey) expected.throwKey = *row.throwKey;
+    if (row.speedX) expected.speedX = *row.speedX;
+    if (row.speedY) expected.speedY = *row.speedY;
+    if (row.speedZ) expected.speedZ = *row.speedZ;
+
+    Settings settings = before();
+    readSettingsText(row.line, settings);
+
+    EXPECT_EQ(settings.hoverKeyText, expected.hoverKeyText);
+    EXPECT_EQ(settings.hoverKey, expected.hoverKey);
+    EXPECT_EQ(settings.throwKeyText, expected.throwKeyText);
+    EXPECT_EQ(settings.throwKey, expected.throwKey);
+    // Bit patterns, so that -0 and 0 or a last-bit rounding difference show.
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(settings.speedX), std::bit_cast<std::uint32_t>(expected.speedX));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(settings.speedY), std::bit_cast<std::uint32_t>(expected.speedY));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(settings.speedZ), std::bit_cast<std::uint32_t>(expected.speedZ));
+}
+
+constexpr auto none = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(Lines, SettingsLine, testing::Values(
+    //        line                    hoverText  hover  throwText throw  x      y      z
+    LineCase{"bHover: 45",             "45",      69},
+    LineCase{"bHover: 0x45",           "0x45",    69},
+    LineCase{"bHover: 0X45",           "0X45",    69},
+    LineCase{"bHover: 69",             "69",      105},
+    LineCase{"bHover:2D",              "2D",      45},
+    LineCase{"xx bHover yy : 2D zz",   "2D",      45},
+    LineCase{"bHover=45",              "bHover=45", 11},
+    LineCase{"bHover: 12xyz",          "12xyz",   18},
+    LineCase{"bHover: 1e3",            "1e3",     483},
+    LineCase{"bHover: 0",              "0",       0},
+    LineCase{"bHover: 0x",             "0x",      none},
+    LineCase{"bHover: zz",             "zz",      none},
+    LineCase{"bHover:",                none,      none},
+    LineCase{"bHover: \t  ",           none,      none},
+    LineCase{"bHover: 7FFFFFFF",       "7FFFFFFF", 2147483647},
+    LineCase{"bHover: 80000000",       "80000000", none},
+    LineCase{"bHover: -80000000",      "-80000000", -2147483647 - 1},
+    LineCase{"bHover: -0x80000001",    "-0x80000001", none},
+    LineCase{"bHover: +1F",            "+1F",     31},
+    LineCase{"bHover: 000000000000045", "000000000000045", 69},
+    LineCase{"bhover: 45"},
+    LineCase{"bHover bThrow: 45",      "45",      69},
+    LineCase{"bThrow: A0",             none,      none,  "A0",     160},
+    LineCase{"a:bThrow: 2",            none,      none,  "bThrow:", 11},
+    LineCase{"Speed_x: 1.5",           none, none, none, none, 1.5f},
+    LineCase{"Speed_y:2",              none, none, none, none, none,  2.0f},
+    LineCase{"Speed_z: 1e3",           none, none, none, none, none,  none,  1000.0f},
+    LineCase{"Speed_x: .5",            none, none, none, none, 0.5f},
+    LineCase{"Speed_x: 5.",            none, none, none, none, 5.0f},
+    LineCase{"Speed_x: +2.5E-1",       none, none, none, none, 0.25f},
+    LineCase{"Speed_x: -0.5abc",       none, none, none, none, -0.5f},
+    LineCase{"Speed_x: -0",            none, none, none, none, -0.0f},
+    LineCase{"Speed_x: 0e-99999",      none, none, none, none, 0.0f},
+    LineCase{"Speed_x: 1,5",           none, none, none, none, 1.0f},
+    LineCase{"Speed_x: 0x10",          none, none, none, none, 0.0f},
+    LineCase{"Speed_x: 0.1",           none, none, none, none, 0.1f},
+    LineCase{"Speed_x: 3.4028235e38",  none, none, none, none, 3.4028235e38f},
+    LineCase{"Speed_x: 1e-40",         none, none, none, none, 1e-40f},
+    LineCase{"Speed_x: 2e"},
+    LineCase{"Speed_x: 2e+"},
+    LineCase{"Speed_x: 1e39"},
+    LineCase{"Speed_x: 1e-50"},
+    LineCase{"Speed_x: 1e99999999999999999999"},
+    LineCase{"Speed_x: abc"},
+    LineCase{"Speed_x: ."},
+    LineCase{"Speed_x: inf"},
+    LineCase{"Speed_x: nan"},
+    LineCase{"Speed_x:"},
+    LineCase{"Speed_x Speed_y: 3",     none, none, none, none, 3.0f},
+    LineCase{"Speed_z Speed_y: 3",     none, none, none, none, none,  3.0f},
+    LineCase{"bHover Speed_y: 30",     "30",      48,    none,     none, none, 30.0f},
+    LineCase{"bThrow Speed_z: 1A",     none,      none,  "1A",     26,   none, none, 1.0f},
+    LineCase{"Speed_x 2"},
+    LineCase{"Speed_w: 2"},
+    LineCase{"Speed_: 2"}
+));
+
+TEST(SettingsText, LaterLinesOverwriteAndFailedLinesKeep) {
+    struct Case {
+        const char* text;
+        std::int32_t hoverKey;
+        const char* hoverKeyText;
+    };
+    const Case cases[] = {
+        {"bHover: 45\nbHover: 46\n", 70, "46"},
+        {"bHover: 45\nbHover: zz\n", 69, "zz"},
+        {"bHover: 45\nbHover:\n", 69, "45"},
+        {"bHover: 45\r\nbHover: 46\r\n", 70, "46"},
+        {"bHover: 45\r\nbHover: 46", 70, "46"},
+        {"bHover: 4A", 74, "4A"},
+        {"", -1, ""},
+        {"\n\n  \n", -1, ""},
+    };
+    for (const Case& c : cases) {
+        Settings settings = before();
+        readSettingsText(c.text, settings);
+        EXPECT_EQ(settings.hoverKey, c.hoverKey) << c.text;
+        EXPECT_EQ(settings.hoverKeyText, c.hoverKeyText) << c.text;
+    }
+}
+
+TEST(SettingsText, CrLfFileReadsLikeLfFile) {
+    const std::string lf = "bHover: 2D\nbThrow: 1A\nSpeed_x: 1.5\nSpeed_y: -3\nSpeed_z: 1e-3\n";
+    std::string crlf;
+    for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    Settings fromLf = before();
+    Settings fromCrLf = before();
+    readSettingsText(lf, fromLf);
+    readSettingsText(crlf, fromCrLf);
+    EXPECT_EQ(fromCrLf.hoverKeyText, "2D");
+    EXPECT_EQ(fromCrLf.throwKeyText, "1A");
+    EXPECT_EQ(fromCrLf.hoverKey, fromLf.hoverKey);
+    EXPECT_EQ(fromCrLf.throwKey, fromLf.throwKey);
+    EXPECT_EQ(fromCrLf.speedX, fromLf.speedX);
+    EXPECT_EQ(fromCrLf.speedY, fromLf.speedY);
+    EXPECT_EQ(fromCrLf.speedZ, fromLf.speedZ);
+}
+
+TEST(SettingsText, LinesSplitAcrossChunksReadAsWhole) {
+    const std::string text = "junk\nxx bHover: 2D\r\nSpeed_y: 12.5\nbThrow: A0";
+    for (std::size_t split = 0; split <= text.size(); ++split) {
+        Settings settings = before();
+        std::string pending;
+        feedSettingsText(std::string_view(text).substr(0, split), pending, settings);
+        feedSettingsText(std::string_view(text).substr(split), pending, settings);
+        finishSettingsText(pending, settings);
+        EXPECT_EQ(settings.hoverKey, 45) << "split at " << split;
+        EXPECT_EQ(settings.hoverKeyText, "2D") << "split at " << split;
+        EXPECT_EQ(settings.speedY, 12.5f) << "split at " << split;
+        EXPECT_EQ(settings.throwKey, 160) << "split at " << split;
+    }
+}
+
+TEST(ReadSettings, ReadsTheFileInTheWorkingDirectory) {
+    TempDirectory directory;
+    Settings settings = before();
+    readSettings(settings);  // no file yet: nothing changes
+    EXPECT_EQ(settings.hoverKey, -1);
+    EXPECT_EQ(settings.speedX, 0.25f);
+
+    writeSettingsFile("bHover: 2D\r\nbThrow: 1A\r\nSpeed_x: 3\r\nSpeed_z: -1.5");
+    readSettings(settings);
+    EXPECT_EQ(settings.hoverKey, 45);
+    EXPECT_EQ(settings.throwKey, 26);
+    EXPECT_EQ(settings.speedX, 3.0f);
+    EXPECT_EQ(settings.speedY, 0.5f);
+    EXPECT_EQ(settings.speedZ, -1.5f);
+}
+
+TEST(ReadSettings, LongLinesAcrossTheReadBufferAreWhole) {
+    TempDirectory directory;
+    // Key lines on both sides of, and straddling, each 64 KiB read.
+    std::string text(65530, 'x');
+    text += "\nbHover: 2D\r\n";  // CR LF pair across the first boundary
+    text += std::string(200000, 'y') + " bThrow: 1A " + std::string(100000, 'z') + "\n";
+    text += "Speed_x: 7";
+    writeSettingsFile(text);
+    Settings settings = before();
+    readSettings(settings);
+    EXPECT_EQ(settings.hoverKey, 45);
+    EXPECT_EQ(settings.hoverKeyText, "2D");
+    EXPECT_EQ(settings.throwKey, 26);
+    EXPECT_EQ(settings.speedX, 7.0f);
+}
+
+TEST(ReadSettings, UnreadableFileChangesNothing) {
+    TempDirectory directory;
+    std::filesystem::create_directory(settingsFileName);
+    Settings settings = before();
+    readSettings(settings);
+    EXPECT_EQ(settings.hoverKey, -1);
+    EXPECT_EQ(settings.hoverKeyText, "");
+    EXPECT_EQ(settings.speedZ, 0.75f);
+}
+
+TEST(ReadSettings, ShippedSampleMatchesTheBuiltInValues) {
+    std::ifstream sample(SAMPLE_SETTINGS_FILE, std::ios::binary);
+    ASSERT_TRUE(sample) << SAMPLE_SETTINGS_FILE;
+    std::stringstream content;
+    content << sample.rdbuf();
+
+    Settings fromFile = before();
+    readSettingsText(content.str(), fromFile);
+    const Settings builtIn = shippedSettings();
+    EXPECT_EQ(fromFile.hoverKey, builtIn.hoverKey);
+    EXPECT_EQ(fromFile.throwKey, builtIn.throwKey);
+    EXPECT_EQ(fromFile.speedX, builtIn.speedX);
+    EXPECT_EQ(fromFile.speedY, builtIn.speedY);
+    EXPECT_EQ(fromFile.speedZ, builtIn.speedZ);
+}
+
+}  // namespace

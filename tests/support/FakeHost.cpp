@@ -1,0 +1,194 @@
+#include "FakeHost.h"
+
+#include <bit>
+#include <charconv>
+#include <cstring>
+#include <stdexcept>
+
+#include "hook/NativeTable.h"
+
+namespace {
+
+FakeHost* host = new FakeHost;
+
+struct PendingCall {
+    std::uint64_t hash = 0;
+    std::vector<std::uint64_t> words;
+    bool open = false;
+} pending;
+
+// High halves are filled with noise: the plug-in must never read them.
+constexpr std::uint64_t noise = 0xA5A5A5A500000000u;
+std::uint64_t answer[3];
+
+std::uint64_t intWord(std::int32_t value) { return noise | static_cast<std::uint32_t>(value); }
+
+std::uint64_t floatWord(float value) { return noise | std::bit_cast<std::uint32_t>(value); }
+
+float wordFloat(std::uint64_t word) { return std::bit_cast<float>(static_cast<std::uint32_t>(word)); }
+
+std::int32_t wordInt(std::uint64_t word) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(word));
+}
+
+void store(std::uint64_t address, std::int32_t value) {
+    std::memcpy(reinterpret_cast<void*>(address), &value, sizeof value);
+}
+
+void answerVector(Position p) {
+    answer[0] = floatWord(p.x);
+    answer[1] = floatWord(p.y);
+    answer[2] = floatWord(p.z);
+}
+
+void answerInt(std::int32_t value) { answer[0] = intWord(value); }
+
+bool kindIs(const FakeWorld& world, Entity entity, EntityKind kind) {
+    auto found = world.kinds.find(entity);
+    return found != world.kinds.end() && found->second == kind;
+}
+
+void answerNative(FakeWorld& world, Native native, const std::vector<std::uint64_t>& w) {
+    answerInt(0);
+    switch (native) {
+        case Native::playerCharacter: answerInt(world.playerCharacter); break;
+        case Native::playerIndex: answerInt(world.player); break;
+        case Native::currentWeaponOf:
+            if (world.weaponQueryAnswers) store(w[1], static_cast<std::int32_t>(world.selectedWeapon));
+            answerInt(world.weaponQueryAnswers);
+            break;
+        case Native::hashOfName:
+            answerInt(std::strcmp(reinterpret_cast<const char*>(w[0]), "WEAPON_RAILGUN") == 0
+                          ? static_cast<std::int32_t>(world.railgunHash)
+                          : 0);
+            break;
+        case Native::isPlayerAimingFreely: answerInt(world.aimingFreely); break;
+        case Native::lockOnTargetOf:
+        case Native::freeAimTargetOf: {
+            Entity target = native == Native::lockOnTargetOf ? world.lockOnTarget
+                                                             : world.freeAimTarget;
+            if (target != 0) store(w[1], target);
+            answerInt(target != 0);
+            break;
+        }
+        case Native::isFreeAimingAtEntity: answerInt(world.freeAimedAt.count(wordInt(w[1])) != 0); break;
+        case Native::isEntityCharacter: answerInt(kindIs(world, wordInt(w[0]), EntityKind::character)); break;
+        case Native::isEntityVehicle: answerInt(kindIs(world, wordInt(w[0]), EntityKind::vehicle)); break;
+        case Native::isEntityObject: answerInt(kindIs(world, wordInt(w[0]), EntityKind::object)); break;
+        case Native::isCharacterInAnyVehicle: answerInt(world.seatedIn.count(wordInt(w[0])) != 0); break;
+        case Native::vehicleCharacterIsUsing: {
+            auto found = world.seatedIn.find(wordInt(w[0]));
+            answerInt(found == world.seatedIn.end() ? 0 : found->second);
+            break;
+        }
+        case Native::entityOffsetToWorld: answerVector(world.positions[wordInt(w[0])]); break;
+        case Native::cameraViewMode: answerInt(world.cameraViewMode); break;
+        case Native::boneWorldPosition: {
+            const std::vector<std::uint64_t> offsets(w.begin() + 2, w.end());
+            const std::vector<std::uint64_t> usual = {0x40466666, 0x40E00000, 0x4039999A};
+            const std::vector<std::uint64_t> far = {0x40200000, 0x41200000, 0x409A3D71};
+            answerVector(offsets == usual ? world.usualHoldPoint
+                         : offsets == far ? world.farHoldPoint
+                                          : Position{-1e6f, -1e6f, -1e6f});
+            break;
+        }
+        default: break;
+    }
+}
+
+std::string describeWord(char kind, std::uint64_t word) {
+    switch (kind) {
+        case 'f': return traceFloat(wordFloat(word));
+        case 'o': return "&";
+        case 's': return '"' + std::string(reinterpret_cast<const char*>(word)) + '"';
+        default: return std::to_string(wordInt(word));
+    }
+}
+
+std::string describeCall(const NativeDescription& native, const std::vector<std::uint64_t>& words) {
+    std::string text(native.name);
+    text += '(';
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) text += ", ";
+        char kind = i < native.arguments.size() ? native.arguments[i] : 'i';
+        text += describeWord(kind, words[i]);
+    }
+    return text + ')';
+}
+
+}  // namespace
+
+FakeHost& fakeHost() { return *host; }
+
+void resetFakeHost() {
+    delete host;
+    host = new FakeHost;
+    pending = {};
+}
+
+void FakeHost::clearTrace() {
+    trace.clear();
+    rawCalls.clear();
+}
+
+std::string traceFloat(float value) {
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+// The host library's functions, as the plug-in declares them.
+
+void scriptRegister(HINSTANCE, ScriptEntry) { host->registrations.push_back("scriptRegister"); }
+void scriptUnregister(ScriptEntry) { host->registrations.push_back("scriptUnregister"); }
+void keyboardHandlerRegister(KeyboardHandler) {
+    host->registrations.push_back("keyboardHandlerRegister");
+}
+void keyboardHandlerUnregister(KeyboardHandler) {
+    host->registrations.push_back("keyboardHandlerUnregister");
+}
+
+void scriptWait(DWORD milliseconds) {
+    if (pending.open) throw std::logic_error("scriptWait inside a native call");
+    host->trace.push_back("scriptWait(" + std::to_string(milliseconds) + ")");
+    ++host->waits;
+    if (host->onWait) host->onWait(host->waits, host->world);
+    if (host->waits >= host->waitLimit) throw EndOfFrames{};
+}
+
+void nativeInit(UINT64 hash) {
+    if (pending.open) throw std::logic_error("nativeInit while another native call is open");
+    pending = {hash, {}, true};
+}
+
+void nativePush64(UINT64 word) {
+    if (!pending.open) throw std::logic_error("nativePush64 outside a native call");
+    pending.words.push_back(word);
+}
+
+UINT64* nativeCall() {
+    if (!pending.open) throw std::logic_error("nativeCall without nativeInit");
+    pending.open = false;
+    const NativeDescription* native = describeNative(pending.hash);
+    if (native == nullptr) throw std::logic_error("unknown native hash");
+    if (pending.words.size() != native->arguments.size()) {
+        throw std::logic_error("wrong argument count for " + std::string(native->name));
+    }
+    host->rawCalls.push_back({pending.hash, pending.words});
+    host->trace.push_back(describeCall(*native, pending.words));
+    if (!host->nextAnswer.empty()) {
+        std::copy(host->nextAnswer.begin(), host->nextAnswer.end(), answer);
+        host->nextAnswer.clear();
+    } else {
+        answerNative(host->world, native->hash, pending.words);
+    }
+    return answer;
+}
+
+SHORT GetKeyState(int virtualKey) {
+    host->trace.push_back("GetKeyState(" + std::to_string(virtualKey) + ")");
+    auto found = host->world.keyStates.find(virtualKey);
+    return found == host->world.keyStates.end() ? 0 : found->second;
+}
+
+DWORD GetTickCount() { return host->world.tickCount; }

@@ -1,0 +1,74 @@
+#pragma once
+// A stand-in for the host library and Windows in the native build: it records
+// every call the plug-in makes and answers natives from a world the test sets.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "hook/Natives.h"
+
+struct Position {
+    float x = 0;
+    float y = 0;
+    float z = 0;
+};
+
+enum class EntityKind { character, vehicle, object, other };
+
+struct FakeWorld {
+    Character playerCharacter = 100;
+    Player player = 7;
+    bool weaponQueryAnswers = true;
+    Hash selectedWeapon = 0x6D544C99;
+    Hash railgunHash = 0x6D544C99;
+    bool aimingFreely = false;
+    // A target query answers true, and stores, only for a nonzero entity.
+    Entity lockOnTarget = 0;
+    Entity freeAimTarget = 0;
+    std::set<Entity> freeAimedAt;  // answers isFreeAimingAtEntity
+    std::map<Entity, EntityKind> kinds;
+    std::map<Character, Vehicle> seatedIn;
+    std::map<Entity, Position> positions;
+    // boneWorldPosition answers these for the two offset sets the plug-in
+    // uses, and a point far away for any other offsets.
+    Position usualHoldPoint;
+    Position farHoldPoint;
+    std::int32_t cameraViewMode = 0;
+    std::map<int, std::int16_t> keyStates;
+    DWORD tickCount = 0;
+};
+
+// Thrown by scriptWait to end a test once its frames are spent.
+struct EndOfFrames {};
+
+struct RawNativeCall {
+    std::uint64_t hash;
+    std::vector<std::uint64_t> words;
+};
+
+struct FakeHost {
+    FakeWorld world;
+    // Readable trace: "name(args)" for natives, "scriptWait(ms)", "GetKeyState(vk)".
+    std::vector<std::string> trace;
+    std::vector<RawNativeCall> rawCalls;
+    std::vector<std::string> registrations;
+    // Answer words a test may preset for the next native (high halves included).
+    std::vector<std::uint64_t> nextAnswer;
+    // Called at every scriptWait with the number of waits so far.
+    std::function<void(int waits, FakeWorld& world)> onWait;
+    int waits = 0;
+    int waitLimit = 1'000'000;
+
+    void clearTrace();
+};
+
+// The host that the plug-in's calls reach; tests own it.
+FakeHost& fakeHost();
+void resetFakeHost();
+
+// Formats a float the way the trace shows it (shortest exact form).
+std::string traceFloat(float value);
