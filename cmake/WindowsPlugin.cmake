@@ -41,3 +41,37 @@ else()
   target_link_options(Kelvanspur PRIVATE -static -static-libgcc -static-libstdc++
                       -Wl,--exclude-all-symbols -s)
 endif()
+
+# The end-to-end tests: the real DLL in the host stand-in, under Wine.
+option(KELVANSPUR_WINE_TESTS "Run the plug-in under Wine in the host stand-in" ON)
+if(KELVANSPUR_WINE_TESTS AND NOT MSVC)
+  find_program(WINE_PROGRAM wine)
+  find_program(WINEBOOT_PROGRAM wineboot)
+  if(NOT WINE_PROGRAM OR NOT WINEBOOT_PROGRAM)
+    message(FATAL_ERROR "Wine is needed to run the plug-in end to end (Debian: apt-get install wine wine64), "
+                        "or configure with -DKELVANSPUR_WINE_TESTS=OFF to build without those tests.")
+  endif()
+  add_subdirectory(host-standin)
+  set_target_properties(kelvanspur-host PROPERTIES CROSSCOMPILING_EMULATOR
+    "${PROJECT_SOURCE_DIR}/tools/wine-run.sh;${CMAKE_BINARY_DIR}/wineprefix")
+  enable_testing()
+  file(GLOB scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scenarios/*.txt)
+  foreach(scenario IN LISTS scenarios)
+    get_filename_component(name ${scenario} NAME_WE)
+    add_test(NAME EndToEnd.${name}
+      COMMAND kelvanspur-host $<TARGET_FILE:Kelvanspur> ${scenario} --quiet
+              --workdir ${CMAKE_BINARY_DIR}/runs/${name}
+              --trace ${CMAKE_BINARY_DIR}/runs/${name}.trace
+              --plot ${CMAKE_BINARY_DIR}/runs/${name}.svg)
+  endforeach()
+  file(GLOB bad_scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scenarios/bad/*.txt)
+  foreach(scenario IN LISTS bad_scenarios)
+    get_filename_component(name ${scenario} NAME_WE)
+    file(STRINGS ${scenario} expected_error REGEX "^# error: ")
+    string(REPLACE "# error: " "" expected_error "${expected_error}")
+    add_test(NAME EndToEnd.Rejects.${name}
+      COMMAND kelvanspur-host $<TARGET_FILE:Kelvanspur> ${scenario} --workdir ${CMAKE_BINARY_DIR}/runs/bad)
+    set_tests_properties(EndToEnd.Rejects.${name} PROPERTIES
+      PASS_REGULAR_EXPRESSION "${name}.txt:${expected_error}")
+  endforeach()
+endif()

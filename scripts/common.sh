@@ -5,7 +5,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 # cmake and g++ build everything; googletest tests the native build;
 # mingw-w64 cross-compiles the DLL; wine runs it; zip packs the release.
-build_packages=(cmake make g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
+build_packages=(cmake make g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
 test_packages=(googletest libgtest-dev)
 
 build_windows() {

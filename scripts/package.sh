@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the plug-in and lays out dist/: Kelvanspur.asi, the sample settings
-# file, an install text, and all three in a zip named with the version.
+# file, an install text, and all three in a zip named with the version. Then
+# runs the demo: the fresh DLL in the host stand-in under Wine.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -17,3 +18,14 @@ cp "$build/windows/Kelvanspur.asi" "$root/package/Kelvanspur_by_MUSKATI.ini" \
 (cd "$dist" && zip -q -X "Kelvanspur-$version.zip" Kelvanspur.asi Kelvanspur_by_MUSKATI.ini INSTALL.txt)
 echo "dist/ holds:"
 ls -1 "$dist"
+
+demo="$build/demo"
+mkdir -p "$demo"
+echo
+echo "Demo: Kelvanspur.asi in the host stand-in under Wine, one line a frame"
+"$root/tools/wine-run.sh" "$build/windows/wineprefix" "$build/windows/host-standin/kelvanspur-host.exe" \
+    "$dist/Kelvanspur.asi" "$root/scenarios/demo.txt" --workdir "$demo/game" \
+    --trace "$demo/demo.trace" --plot "$demo/demo.svg"
+echo
+echo "Plot of the demo (top view and height over time): build/demo/demo.svg"
+echo "Every native call of the demo: build/demo/demo.trace"

@@ -1,0 +1,319 @@
+// The host library's eight functions, answered from the stand-in's world.
+
+#include "Host.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "hook/NativeTable.h"
+
+HostState host;
+
+namespace {
+
+// High halves carry noise: a plug-in that reads them gets nonsense.
+constexpr std::uint64_t noise = 0x5A5A5A5A00000000u;
+std::uint64_t resultWords[3];
+
+std::string formatFloat(float value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+float wordFloat(std::uint64_t word) { return std::bit_cast<float>(static_cast<std::uint32_t>(word)); }
+std::int32_t wordInt(std::uint64_t word) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(word)); }
+
+void fault(const std::string& message) { host.errors.push_back(message); }
+
+void answerInt(std::int32_t value) { resultWords[0] = noise | static_cast<std::uint32_t>(value); }
+
+void answerVector(Vec3 v) {
+    resultWords[0] = noise | std::bit_cast<std::uint32_t>(v.x);
+    resultWords[1] = noise | std::bit_cast<std::uint32_t>(v.y);
+    resultWords[2] = noise | std::bit_cast<std::uint32_t>(v.z);
+}
+
+void storeOut(std::uint64_t address, std::int32_t value) {
+    std::memcpy(reinterpret_cast<void*>(address), &value, sizeof value);
+}
+
+// The game's name hash: Jenkins one-at-a-time over the lower-cased name.
+std::uint32_t nameHash(const char* name) {
+    std::uint32_t hash = 0;
+    for (; *name; ++name) {
+        char c = *name;
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        hash += static_cast<unsigned char>(c);
+        hash += hash << 10;
+        hash ^= hash >> 6;
+    }
+    hash += hash << 3;
+    hash ^= hash >> 11;
+    hash += hash << 15;
+    return hash;
+}
+
+WorldEntity* findEntity(std::int32_t handle) {
+    auto found = host.world->entities.find(handle);
+    return found == host.world->entities.end() ? nullptr : &found->second;
+}
+
+Vec3 positionOf(std::int32_t handle) {
+    if (handle == World::playerCharacter) return host.world->playerPosition;
+    WorldEntity* entity = findEntity(handle);
+    return entity != nullptr ? entity->position : Vec3{};
+}
+
+bool kindIs(std::int32_t handle, Kind kind) {
+    WorldEntity* entity = findEntity(handle);
+    return entity != nullptr && entity->kind == kind;
+}
+
+// Offsets are right, forward and up of the character's heading.
+Vec3 boneWorldPosition(std::int32_t character, std::int32_t bone, Vec3 offset) {
+    Vec3 base = positionOf(character);
+    float heading = 0;
+    if (character == World::playerCharacter && bone == 0x796E) {
+        base.z += host.world->boneHeight;
+        heading = host.world->playerHeading;
+    }
+    const float radians = heading * 3.14159265f / 180.0f;
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return {base.x + offset.x * c - offset.y * s, base.y + offset.x * s + offset.y * c,
+            base.z + offset.z};
+}
+
+void answer(Native native, const std::vector<std::uint64_t>& w) {
+    World& world = *host.world;
+    ScriptActivity& activity = host.activity;
+    answerInt(0);
+    switch (native) {
+        case Native::playerCharacter: answerInt(World::playerCharacter); break;
+        case Native::playerIndex: answerInt(World::playerIndex); break;
+        case Native::currentWeaponOf:
+            if (!world.weapon.empty()) storeOut(w[1], static_cast<std::int32_t>(nameHash(world.weapon.c_str())));
+            answerInt(!world.weapon.empty());
+            break;
+        case Native::hashOfName:
+            answerInt(static_cast<std::int32_t>(nameHash(reinterpret_cast<const char*>(w[0]))));
+            break;
+        case Native::isPlayerAimingFreely: answerInt(world.aiming); break;
+        case Native::lockOnTargetOf:
+            if (world.lockOnTarget != 0) storeOut(w[1], world.lockOnTarget);
+            answerInt(world.lockOnTarget != 0);
+            break;
+        case Native::freeAimTargetOf: {
+            const bool found = world.aiming && world.freeAimTarget != 0;
+            if (found) storeOut(w[1], world.freeAimTarget);
+            answerInt(found);
+            break;
+        }
+        case Native::isFreeAimingAtEntity:
+            answerInt(world.aiming && world.freeAimTarget != 0 && wordInt(w[1]) == world.freeAimTarget);
+            break;
+        case Native::isEntityCharacter: answerInt(kindIs(wordInt(w[0]), Kind::character)); break;
+        case Native::isEntityVehicle: answerInt(kindIs(wordInt(w[0]), Kind::vehicle)); break;
+        case Native::isEntityObject: answerInt(kindIs(wordInt(w[0]), Kind::object)); break;
+        case Native::isCharacterInAnyVehicle: {
+            WorldEntity* character = findEntity(wordInt(w[0]));
+            answerInt(character != nullptr && character->seatedIn != 0);
+            break;
+        }
+        case Native::vehicleCharacterIsUsing: {
+            WorldEntity* character = findEntity(wordInt(w[0]));
+            answerInt(character != nullptr ? character->seatedIn : 0);
+            break;
+        }
+        case Native::suppressPlayerFiring:
+            if (wordInt(w[1]) != 0) {
+                activity.steered = true;
+            } else {
+                activity.threw = true;
+            }
+            break;
+        case Native::entityOffsetToWorld: {
+            Vec3 p = positionOf(wordInt(w[0]));
+            answerVector({p.x + wordFloat(w[1]), p.y + wordFloat(w[2]), p.z + wordFloat(w[3])});
+            break;
+        }
+        case Native::cameraViewMode: answerInt(world.cameraViewMode); break;
+        case Native::boneWorldPosition:
+            answerVector(boneWorldPosition(wordInt(w[0]), wordInt(w[1]),
+                                           {wordFloat(w[2]), wordFloat(w[3]), wordFloat(w[4])}));
+            break;
+        case Native::applyEntityVelocity: {
+            const std::int32_t handle = wordInt(w[0]);
+            const Vec3 velocity{wordFloat(w[1]), wordFloat(w[2]), wordFloat(w[3])};
+            if (WorldEntity* entity = findEntity(handle)) entity->velocity = velocity;
+            activity.moved = handle;
+            if (activity.threw) host.throws.push_back({0, handle, velocity});
+            break;
+        }
+        case Native::setEntityPositionNoOffset: {
+            const std::int32_t handle = wordInt(w[0]);
+            if (WorldEntity* entity = findEntity(handle)) {
+                entity->position = {wordFloat(w[1]), wordFloat(w[2]), wordFloat(w[3])};
+                entity->placedThisFrame = true;
+            }
+            activity.moved = handle;
+            activity.carried = true;
+            break;
+        }
+        case Native::feedPrelude: host.pendingNotice.clear(); break;
+        case Native::feedBeginText: host.pendingNotice.clear(); break;
+        case Native::textAddString: host.pendingNotice += reinterpret_cast<const char*>(w[0]); break;
+        case Native::feedPostTicker:
+            world.feed.push_back(host.pendingNotice);
+            activity.notices.push_back(host.pendingNotice);
+            break;
+    }
+}
+
+void scriptFiberMain(void*) {
+    host.entry();
+    // The plug-in's script should never return; if it does, it stays ended.
+    host.scriptEnded = true;
+    for (;;) SwitchToFiber(host.mainFiber);
+}
+
+}  // namespace
+
+std::string describeWords(std::uint64_t hash, const std::vector<std::uint64_t>& words) {
+    const NativeDescription* native = describeNative(hash);
+    std::string text(native->name);
+    text += '(';
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) text += ", ";
+        switch (native->arguments[i]) {
+            case 'f': text += formatFloat(wordFloat(words[i])); break;
+            case 'o': text += '&'; break;
+            case 's': text += '"' + std::string(reinterpret_cast<const char*>(words[i])) + '"'; break;
+            default: text += std::to_string(wordInt(words[i])); break;
+        }
+    }
+    return text + ')';
+}
+
+void runScriptStep() {
+    if (host.scriptFiber == nullptr) {
+        host.scriptFiber = CreateFiber(1 << 20, scriptFiberMain, nullptr);
+    }
+    host.inScript = true;
+    SwitchToFiber(host.scriptFiber);
+    host.inScript = false;
+}
+
+SHORT WINAPI standInGetKeyState(int virtualKey) {
+    const bool down = virtualKey >= 0 && virtualKey < 256 && host.world->keysDown[virtualKey];
+    host.activity.calls.push_back("GetKeyState(" + std::to_string(virtualKey) + ") -> " +
+                                  (down ? "down" : "up"));
+    if (down && host.activity.steered) host.activity.throwKeyDownAfterSteer = true;
+    // As Windows reports a key that is down: the high bit and bit 0x80.
+    return down ? static_cast<SHORT>(0xFF80) : 0;
+}
+
+bool redirectGetKeyState(HMODULE plugin) {
+    auto* base = reinterpret_cast<std::uint8_t*>(plugin);
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (directory.VirtualAddress == 0) return false;
+    for (auto* import = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+         import->Name != 0; ++import) {
+        if (_stricmp(reinterpret_cast<const char*>(base + import->Name), "USER32.dll") != 0) continue;
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), "GetKeyState") != 0) continue;
+            DWORD previous = 0;
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &previous);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(&standInGetKeyState);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, previous, &previous);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The exported host functions (names in ScriptHookV.def).
+
+extern "C" void standInScriptRegister(HINSTANCE module, ScriptEntryFunction entry) {
+    host.registrations.push_back("scriptRegister");
+    host.pluginModule = module;
+    host.entry = entry;
+}
+
+extern "C" void standInScriptUnregister(ScriptEntryFunction entry) {
+    host.registrations.push_back("scriptUnregister");
+    if (entry != host.entry) fault("scriptUnregister with a function that was never registered");
+    host.entry = nullptr;
+}
+
+extern "C" void standInKeyboardHandlerRegister(KeyboardHandlerFunction handler) {
+    host.registrations.push_back("keyboardHandlerRegister");
+    host.handler = handler;
+}
+
+extern "C" void standInKeyboardHandlerUnregister(KeyboardHandlerFunction handler) {
+    host.registrations.push_back("keyboardHandlerUnregister");
+    if (handler != host.handler) fault("keyboardHandlerUnregister with a handler that was never registered");
+    host.handler = nullptr;
+}
+
+extern "C" void standInScriptWait(DWORD milliseconds) {
+    if (!host.inScript) {
+        fault("scriptWait called outside the script");
+        return;
+    }
+    if (host.callOpen) fault("scriptWait inside a native call");
+    host.activity.calls.push_back("scriptWait(" + std::to_string(milliseconds) + ")");
+    host.wakeAtMs = host.nowMs + milliseconds;
+    SwitchToFiber(host.mainFiber);
+}
+
+extern "C" void standInNativeInit(std::uint64_t hash) {
+    if (host.callOpen) fault("nativeInit while another native call is open");
+    if (!host.inScript) fault("native called outside the script");
+    host.callOpen = true;
+    host.callHash = hash;
+    host.callWords.clear();
+}
+
+extern "C" void standInNativePush64(std::uint64_t word) {
+    if (!host.callOpen) fault("nativePush64 outside a native call");
+    host.callWords.push_back(word);
+}
+
+extern "C" std::uint64_t* standInNativeCall() {
+    if (!host.callOpen) fault("nativeCall without nativeInit");
+    host.callOpen = false;
+    const NativeDescription* native = describeNative(host.callHash);
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%016llX", static_cast<unsigned long long>(host.callHash));
+    if (native == nullptr) {
+        fault(std::string("unknown native ") + hex);
+        answerInt(0);
+        return resultWords;
+    }
+    if (host.callWords.size() != native->arguments.size()) {
+        fault(std::string(native->name) + " called with " + std::to_string(host.callWords.size()) +
+              " arguments");
+        answerInt(0);
+        return resultWords;
+    }
+    std::string call = describeWords(host.callHash, host.callWords);
+    answer(native->hash, host.callWords);
+    if (native->result == 'v') {
+        call += " -> (" + formatFloat(wordFloat(resultWords[0])) + ", " +
+                formatFloat(wordFloat(resultWords[1])) + ", " + formatFloat(wordFloat(resultWords[2])) + ")";
+    } else if (native->result != '-') {
+        call += " -> " + std::to_string(wordInt(resultWords[0]));
+    }
+    host.activity.calls.push_back(call);
+    return resultWords;
+}

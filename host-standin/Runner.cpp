@@ -1,0 +1,427 @@
+// The runner: loads the plug-in, plays a scenario frame by frame, prints what
+// happened, checks the scenario's expectations and unloads the plug-in.
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "Host.h"
+
+namespace {
+
+constexpr double frameMs = 1000.0 / 60.0;
+constexpr float frameSeconds = 1.0f / 60.0f;
+constexpr float gravity = 9.81f;
+
+struct Options {
+    std::string plugin;
+    std::string scenario;
+    std::string workdir = "kelvanspur-run";
+    std::string tracePath;
+    std::string plotPath;
+    bool quiet = false;
+};
+
+[[noreturn]] void fail(const ScenarioStep& step, const Scenario& scenario, const std::string& message) {
+    throw ScenarioError(scenario.path + ":" + std::to_string(step.line) + ": " + message);
+}
+
+int parseKey(const Scenario& scenario, const ScenarioStep& step, const std::string& text) {
+    int code = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code, 16);
+    if (error != std::errc() || end != text.data() + text.size() || code < 1 || code > 254) {
+        fail(step, scenario, "expected a virtual-key code in hexadecimal, got '" + text + "'");
+    }
+    return code;
+}
+
+template <class T>
+T parseNumber(const Scenario& scenario, const ScenarioStep& step, const std::string& text) {
+    T value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        fail(step, scenario, "expected a number, got '" + text + "'");
+    }
+    return value;
+}
+
+void needArgs(const Scenario& scenario, const ScenarioStep& step, std::size_t count, const char* usage) {
+    if (step.words.size() != count) fail(step, scenario, std::string("usage: ") + usage);
+}
+
+std::string settingsFileText(const std::string& spec) {
+    std::string text;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t bar = spec.find('|', start);
+        std::string line = spec.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        line.erase(0, line.find_first_not_of(' '));
+        line.erase(line.find_last_not_of(' ') + 1);
+        text += line + "\r\n";
+        if (bar == std::string::npos) return text;
+        start = bar + 1;
+    }
+}
+
+void writeSettings(const std::string& spec) {
+    std::ofstream("Kelvanspur_by_MUSKATI.ini", std::ios::binary | std::ios::trunc) << settingsFileText(spec);
+}
+
+void sendKeyMessage(int code, bool wasDown, bool release) {
+    if (host.handler != nullptr) host.handler(static_cast<DWORD>(code), 1, 0, 0, 0, wasDown, release);
+}
+
+// Applies one "at N" event; with apply false it only checks it.
+void applyEvent(const Scenario& scenario, const ScenarioStep& step, World& world, bool apply) {
+    const std::string& verb = step.words[0];
+    if (verb == "press" || verb == "release") {
+        needArgs(scenario, step, 2, "press|release KEY");
+        const int code = parseKey(scenario, step, step.words[1]);
+        if (!apply) return;
+        const bool wasDown = world.keysDown[code];
+        world.keysDown[code] = verb == "press";
+        sendKeyMessage(code, wasDown, verb == "release");
+    } else if (verb == "weapon") {
+        needArgs(scenario, step, 2, "weapon NAME|none");
+        if (apply) world.weapon = step.words[1] == "none" ? "" : step.words[1];
+    } else if (verb == "aim") {
+        needArgs(scenario, step, 2, "aim ENTITY|nothing|off");
+        const std::string& what = step.words[1];
+        std::int32_t target = what == "nothing" || what == "off" ? 0 : entityHandle(scenario, what, step.line);
+        if (!apply) return;
+        world.aiming = what != "off";
+        world.freeAimTarget = target;
+    } else if (verb == "lockon") {
+        needArgs(scenario, step, 2, "lockon ENTITY|none");
+        std::int32_t target = step.words[1] == "none" ? 0 : entityHandle(scenario, step.words[1], step.line);
+        if (apply) world.lockOnTarget = target;
+    } else if (verb == "camera") {
+        needArgs(scenario, step, 2, "camera MODE");
+        const int mode = parseNumber<int>(scenario, step, step.words[1]);
+        if (apply) world.cameraViewMode = mode;
+    } else if (verb == "turn") {
+        needArgs(scenario, step, 2, "turn DEGREES");
+        const float heading = parseNumber<float>(scenario, step, step.words[1]);
+        if (apply) world.playerHeading = heading;
+    } else if (verb == "settings") {
+        if (apply) writeSettings(step.text.substr(step.text.find("settings") + 8));
+    } else if (verb == "delete-settings") {
+        if (apply) std::filesystem::remove("Kelvanspur_by_MUSKATI.ini");
+    } else {
+        fail(step, scenario, "unknown event '" + verb + "'");
+    }
+}
+
+void integrate(World& world) {
+    for (auto& [handle, entity] : world.entities) {
+        if (entity.seatedIn != 0) continue;
+        if (entity.placedThisFrame) {
+            entity.velocity = {};
+            entity.placedThisFrame = false;
+            continue;
+        }
+        if (entity.position.z > 0 || entity.velocity.z > 0) entity.velocity.z -= gravity * frameSeconds;
+        entity.position.x += entity.velocity.x * frameSeconds;
+        entity.position.y += entity.velocity.y * frameSeconds;
+        entity.position.z += entity.velocity.z * frameSeconds;
+        if (entity.position.z <= 0) {
+            entity.position.z = 0;
+            if (entity.velocity.z < 0) entity.velocity.z = 0;
+            entity.velocity.x *= 0.93f;  // ground friction
+            entity.velocity.y *= 0.93f;
+        }
+    }
+    for (auto& [handle, entity] : world.entities) {
+        if (entity.seatedIn == 0) continue;
+        const WorldEntity& vehicle = world.entities.at(entity.seatedIn);
+        entity.position = vehicle.position;
+        entity.velocity = vehicle.velocity;
+    }
+}
+
+std::string phaseOf(const ScriptActivity& activity, bool ran) {
+    if (!ran) return "pause";
+    if (activity.threw) return "throw";
+    if (activity.carried) return "carry";
+    if (activity.steered) return activity.throwKeyDownAfterSteer ? "windup" : "hold";
+    return "idle";
+}
+
+std::string formatVec(Vec3 v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", v.x, v.y, v.z);
+    return text;
+}
+
+void printFrame(const World& world, const FrameRecord& record) {
+    std::printf("frame %4d  t=%6.3f  %-6s", record.frame, record.frame / 60.0, record.phase.c_str());
+    for (const auto& [handle, entity] : world.entities) {
+        std::printf("  %s%s (%s) v(%s)", handle == record.moved ? "*" : "", entity.name.c_str(),
+                    formatVec(record.positions.at(handle)).c_str(),
+                    formatVec(record.velocities.at(handle)).c_str());
+    }
+    for (const std::string& notice : record.notices) std::printf("  notice \"%s\"", notice.c_str());
+    std::printf("\n");
+}
+
+float distance(Vec3 a, Vec3 b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+struct RunResult {
+    std::vector<FrameRecord> frames;
+    std::map<std::int32_t, int> movedCount;
+    std::map<std::int32_t, int> carriedCount;
+};
+
+// Checks one expectation; returns an empty string when it holds.
+std::string checkExpectation(const Scenario& scenario, const ScenarioStep& step, const RunResult* run,
+                             const World& world) {
+    const auto& w = step.words;
+    auto entity = [&](std::size_t i) { return entityHandle(scenario, w.at(i), step.line); };
+    auto number = [&](std::size_t i) { return parseNumber<float>(scenario, step, w.at(i)); };
+    auto whole = [&](std::size_t i) { return parseNumber<int>(scenario, step, w.at(i)); };
+    auto arity = [&](std::size_t n, const char* usage) {
+        if (w.size() != n) fail(step, scenario, std::string("usage: expect ") + usage);
+    };
+    auto frameAt = [&](int frame) -> const FrameRecord& {
+        if (frame < 0 || frame >= static_cast<int>(run->frames.size())) {
+            fail(step, scenario, "frame " + std::to_string(frame) + " is outside the scenario");
+        }
+        return run->frames[frame];
+    };
+    const std::string& check = w[0];
+    if (check == "thrown") {
+        if (w.size() != 2 && w.size() != 3) arity(0, "thrown ENTITY [TIMES]");
+        const std::int32_t handle = entity(1);
+        const int times = w.size() == 3 ? whole(2) : -1;
+        if (!run) return "";
+        int count = 0;
+        for (const ThrowRecord& t : host.throws) count += t.entity == handle;
+        if (times < 0 ? count == 0 : count != times) {
+            return w[1] + " was thrown " + std::to_string(count) + " times";
+        }
+    } else if (check == "untouched" || check == "carried") {
+        arity(2, "untouched|carried ENTITY");
+        const std::int32_t handle = entity(1);
+        if (!run) return "";
+        const auto& counts = check == "untouched" ? run->movedCount : run->carriedCount;
+        const int count = counts.count(handle) ? counts.at(handle) : 0;
+        if (check == "untouched" && count != 0) return w[1] + " was moved in " + std::to_string(count) + " frames";
+        if (check == "carried" && count == 0) return w[1] + " was never carried";
+    } else if (check == "notices") {
+        arity(2, "notices COUNT");
+        const int count = whole(1);
+        if (!run) return "";
+        if (static_cast<int>(world.feed.size()) != count) {
+            return "the feed holds " + std::to_string(world.feed.size()) + " notices";
+        }
+        for (const std::string& notice : world.feed) {
+            if (notice != "MUSKATI") return "a notice reads \"" + notice + "\"";
+        }
+    } else if (check == "phase" || check == "phases") {
+        const bool range = check == "phases";
+        arity(range ? 4 : 3, range ? "phases FROM TO PHASE" : "phase FRAME PHASE");
+        const int from = whole(1);
+        const int to = range ? whole(2) : from;
+        const std::string& phase = w.back();
+        if (!run) return "";
+        for (int frame = from; frame <= to; ++frame) {
+            if (frameAt(frame).phase != phase) {
+                return "frame " + std::to_string(frame) + " is " + frameAt(frame).phase + ", not " + phase;
+            }
+        }
+    } else if (check == "last-call") {
+        arity(3, "last-call FRAME NAME");
+        const int frame = whole(1);
+        if (!run) return "";
+        const auto& calls = frameAt(frame).calls;
+        std::string last;
+        for (const std::string& call : calls) {
+            if (!call.starts_with("scriptWait")) last = call;
+        }
+        if (!last.starts_with(w[2] + "(")) return "frame " + std::to_string(frame) + " ends with " + last;
+    } else if (check == "throw-velocity") {
+        arity(6, "throw-velocity NTH ENTITY X Y Z");
+        const int nth = whole(1);
+        const std::int32_t handle = entity(2);
+        const Vec3 expected{number(3), number(4), number(5)};
+        if (!run) return "";
+        if (nth < 1 || nth > static_cast<int>(host.throws.size())) {
+            return "there were only " + std::to_string(host.throws.size()) + " throws";
+        }
+        const ThrowRecord& t = host.throws[nth - 1];
+        if (t.entity != handle || distance(t.velocity, expected) > 0.01f) {
+            return "throw " + std::to_string(nth) + " gave entity " + std::to_string(t.entity) + " (" +
+                   formatVec(t.velocity) + ")";
+        }
+    } else if (check == "near") {
+        arity(7, "near FRAME ENTITY X Y Z TOLERANCE");
+        const int frame = whole(1);
+        const std::int32_t handle = entity(2);
+        const Vec3 expected{number(3), number(4), number(5)};
+        const float tolerance = number(6);
+        if (!run) return "";
+        const Vec3 actual = frameAt(frame).positions.at(handle);
+        if (distance(actual, expected) > tolerance) {
+            return w[2] + " is at (" + formatVec(actual) + ") in frame " + std::to_string(frame);
+        }
+    } else if (check == "travelled") {
+        arity(3, "travelled ENTITY METRES");
+        const std::int32_t handle = entity(1);
+        const float metres = number(2);
+        if (!run) return "";
+        const float moved = distance(scenario.world.entities.at(handle).position,
+                                     world.entities.at(handle).position);
+        if (moved < metres) return w[1] + " travelled only " + std::to_string(moved) + " m";
+    } else {
+        fail(step, scenario, "unknown check '" + check + "'");
+    }
+    return "";
+}
+
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw ScenarioError(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--workdir") {
+            options.workdir = value();
+        } else if (arg == "--trace") {
+            options.tracePath = value();
+        } else if (arg == "--plot") {
+            options.plotPath = value();
+        } else if (arg == "--quiet") {
+            options.quiet = true;
+        } else if (arg.starts_with("--")) {
+            throw ScenarioError("unknown option " + arg);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) {
+        throw ScenarioError(
+            "usage: kelvanspur-host PLUGIN.asi SCENARIO [--workdir DIR] [--trace FILE] [--plot FILE.svg] [--quiet]");
+    }
+    options.plugin = std::filesystem::absolute(positional[0]).string();
+    options.scenario = positional[1];
+    if (!options.tracePath.empty()) options.tracePath = std::filesystem::absolute(options.tracePath).string();
+    if (!options.plotPath.empty()) options.plotPath = std::filesystem::absolute(options.plotPath).string();
+    return options;
+}
+
+int run(const Options& options) {
+    Scenario scenario = loadScenario(options.scenario);
+    {
+        World check = scenario.world;
+        for (const ScenarioStep& step : scenario.events) applyEvent(scenario, step, check, false);
+        for (const ScenarioStep& step : scenario.expectations) checkExpectation(scenario, step, nullptr, check);
+    }
+    World world = scenario.world;
+    host.world = &world;
+
+    std::filesystem::create_directories(options.workdir);
+    std::filesystem::current_path(options.workdir);
+    std::filesystem::remove("Kelvanspur_by_MUSKATI.ini");
+    if (scenario.settings) writeSettings(*scenario.settings);
+
+    if (!options.quiet) std::printf("scenario: %s\n", scenario.title.c_str());
+    host.mainFiber = ConvertThreadToFiber(nullptr);
+    HMODULE plugin = LoadLibraryA(options.plugin.c_str());
+    if (plugin == nullptr) {
+        std::fprintf(stderr, "cannot load %s (error %lu)\n", options.plugin.c_str(), GetLastError());
+        return 2;
+    }
+    const std::vector<std::string> onLoad = {"scriptRegister", "keyboardHandlerRegister"};
+    std::vector<std::string> failures;
+    if (host.registrations != onLoad || host.pluginModule != plugin || host.entry == nullptr ||
+        host.handler == nullptr) {
+        failures.push_back("on load the plug-in did not register its script and then its keyboard handler");
+    } else if (!options.quiet) {
+        std::printf("loaded: script registered, then keyboard handler registered\n");
+    }
+    if (!redirectGetKeyState(plugin)) failures.push_back("the plug-in does not import GetKeyState");
+
+    std::ofstream trace;
+    if (!options.tracePath.empty()) trace.open(options.tracePath);
+
+    RunResult result;
+    std::size_t nextEvent = 0;
+    for (int frame = 0; frame < scenario.frames && host.entry != nullptr; ++frame) {
+        host.nowMs = frame * frameMs;
+        for (; nextEvent < scenario.events.size(); ++nextEvent) {
+            const ScenarioStep& event = scenario.events[nextEvent];
+            if (event.frame > frame) break;
+            if (!options.quiet) std::printf("-- frame %d: %s\n", frame, event.text.c_str());
+            applyEvent(scenario, event, world, true);
+        }
+        host.activity = {};
+        const std::size_t throwsBefore = host.throws.size();
+        const bool runs = !host.scriptEnded && host.wakeAtMs <= host.nowMs + 0.001;
+        if (runs) runScriptStep();
+        for (std::size_t i = throwsBefore; i < host.throws.size(); ++i) host.throws[i].frame = frame;
+        integrate(world);
+
+        FrameRecord record{frame, phaseOf(host.activity, runs), host.activity.moved, {}, {},
+                           host.activity.notices, host.activity.calls};
+        for (const auto& [handle, entity] : world.entities) {
+            record.positions[handle] = entity.position;
+            record.velocities[handle] = entity.velocity;
+        }
+        if (host.activity.moved != 0) ++result.movedCount[host.activity.moved];
+        if (host.activity.carried) ++result.carriedCount[host.activity.moved];
+        if (trace.is_open()) {
+            for (const std::string& call : record.calls) trace << frame << ' ' << call << '\n';
+        }
+        if (!options.quiet) printFrame(world, record);
+        result.frames.push_back(std::move(record));
+    }
+    if (host.scriptEnded) failures.push_back("the plug-in's script returned");
+
+    const std::size_t before = host.registrations.size();
+    FreeLibrary(plugin);
+    const std::vector<std::string> onUnload(host.registrations.begin() + static_cast<std::ptrdiff_t>(before),
+                                            host.registrations.end());
+    if (onUnload != std::vector<std::string>{"scriptUnregister", "keyboardHandlerUnregister"}) {
+        failures.push_back("on unload the plug-in did not remove its script and then its keyboard handler");
+    } else if (!options.quiet) {
+        std::printf("unloaded: script removed, then keyboard handler removed\n");
+    }
+    if (host.scriptFiber != nullptr) DeleteFiber(host.scriptFiber);
+
+    for (const std::string& error : host.errors) failures.push_back("host protocol: " + error);
+    for (const ScenarioStep& step : scenario.expectations) {
+        std::string problem = checkExpectation(scenario, step, &result, world);
+        if (!problem.empty()) failures.push_back(scenario.path + ":" + std::to_string(step.line) + ": expect " + step.text + ": " + problem);
+    }
+    if (!options.plotPath.empty()) {
+        writePlot(options.plotPath, scenario, result.frames);
+        if (!options.quiet) std::printf("plot: %s\n", options.plotPath.c_str());
+    }
+    for (const std::string& failure : failures) std::printf("FAIL %s\n", failure.c_str());
+    std::printf("%s: %zu frames, %zu throws, %zu notices; %zu expectations, %zu failures\n",
+                scenario.title.empty() ? scenario.path.c_str() : scenario.title.c_str(), result.frames.size(),
+                host.throws.size(), world.feed.size(), scenario.expectations.size(), failures.size());
+    return failures.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+extern "C" int runStandIn(int argc, char** argv) {
+    try {
+        return run(parseOptions(argc, argv));
+    } catch (const ScenarioError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "error: %s\n", error.what());
+        return 2;
+    }
+}

@@ -1,0 +1,148 @@
+// Scenario files: one command a line, '#' starts a comment.
+//
+//   title TEXT                      frames N
+//   player X Y Z [heading DEGREES]
+//   character|vehicle|object NAME X Y Z [in VEHICLE]
+//   settings LINE | LINE ...        the settings file at the start
+//   at FRAME EVENT                  see applyEvent in Runner.cpp
+//   expect CHECK                    see checkExpectation in Runner.cpp
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "StandIn.h"
+
+namespace {
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+[[noreturn]] void fail(const Scenario& scenario, int line, const std::string& message) {
+    throw ScenarioError(scenario.path + ":" + std::to_string(line) + ": " + message);
+}
+
+int parseInt(const Scenario& scenario, int line, const std::string& text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+        fail(scenario, line, "expected a whole number, got '" + text + "'");
+    }
+    return value;
+}
+
+float parseFloat(const Scenario& scenario, int line, const std::string& text) {
+    float value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        fail(scenario, line, "expected a number, got '" + text + "'");
+    }
+    return value;
+}
+
+void needWords(const Scenario& scenario, int line, const std::vector<std::string>& words,
+               std::size_t least, const char* usage) {
+    if (words.size() < least) fail(scenario, line, std::string("usage: ") + usage);
+}
+
+std::string restAfter(const std::string& line, std::size_t wordsToSkip) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < wordsToSkip; ++i) {
+        at = line.find_first_not_of(" \t", at);
+        at = line.find_first_of(" \t", at);
+        if (at == std::string::npos) return "";
+    }
+    at = line.find_first_not_of(" \t", at);
+    if (at == std::string::npos) return "";
+    return line.substr(at, line.find_last_not_of(" \t") + 1 - at);
+}
+
+}  // namespace
+
+std::int32_t entityHandle(const Scenario& scenario, const std::string& name, int line) {
+    for (const auto& [handle, entity] : scenario.world.entities) {
+        if (entity.name == name) return handle;
+    }
+    fail(scenario, line, "no entity named '" + name + "'");
+}
+
+Scenario loadScenario(const std::string& path) {
+    Scenario scenario;
+    scenario.path = path;
+    std::ifstream in(path);
+    if (!in) throw ScenarioError(path + ": cannot open the scenario file");
+
+    std::int32_t nextHandle = 100;
+    std::vector<std::pair<std::int32_t, std::pair<std::string, int>>> seats;
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        const std::vector<std::string> words = splitWords(line);
+        if (words.empty()) continue;
+        const std::string& command = words[0];
+
+        if (command == "title") {
+            scenario.title = restAfter(line, 1);
+        } else if (command == "frames") {
+            needWords(scenario, lineNumber, words, 2, "frames N");
+            scenario.frames = parseInt(scenario, lineNumber, words[1]);
+        } else if (command == "player") {
+            needWords(scenario, lineNumber, words, 4, "player X Y Z [heading DEGREES]");
+            scenario.world.playerPosition = {parseFloat(scenario, lineNumber, words[1]),
+                                             parseFloat(scenario, lineNumber, words[2]),
+                                             parseFloat(scenario, lineNumber, words[3])};
+            if (words.size() >= 6 && words[4] == "heading") {
+                scenario.world.playerHeading = parseFloat(scenario, lineNumber, words[5]);
+            } else if (words.size() != 4) {
+                fail(scenario, lineNumber, "usage: player X Y Z [heading DEGREES]");
+            }
+        } else if (command == "character" || command == "vehicle" || command == "object") {
+            const char* usage = "character|vehicle|object NAME X Y Z [in VEHICLE]";
+            needWords(scenario, lineNumber, words, 5, usage);
+            WorldEntity entity;
+            entity.name = words[1];
+            entity.kind = command == "character" ? Kind::character
+                          : command == "vehicle" ? Kind::vehicle
+                                                 : Kind::object;
+            entity.position = {parseFloat(scenario, lineNumber, words[2]),
+                               parseFloat(scenario, lineNumber, words[3]),
+                               parseFloat(scenario, lineNumber, words[4])};
+            for (const auto& [handle, other] : scenario.world.entities) {
+                if (other.name == entity.name) fail(scenario, lineNumber, "'" + entity.name + "' is named twice");
+            }
+            if (words.size() == 7 && words[5] == "in" && command == "character") {
+                seats.push_back({nextHandle, {words[6], lineNumber}});
+            } else if (words.size() != 5) {
+                fail(scenario, lineNumber, std::string("usage: ") + usage);
+            }
+            scenario.world.entities[nextHandle++] = entity;
+        } else if (command == "settings") {
+            scenario.settings = restAfter(line, 1);
+        } else if (command == "at") {
+            needWords(scenario, lineNumber, words, 3, "at FRAME EVENT");
+            ScenarioStep step{lineNumber, parseInt(scenario, lineNumber, words[1]),
+                              {words.begin() + 2, words.end()}, restAfter(line, 2)};
+            scenario.events.push_back(step);
+        } else if (command == "expect") {
+            needWords(scenario, lineNumber, words, 2, "expect CHECK");
+            scenario.expectations.push_back(
+                {lineNumber, 0, {words.begin() + 1, words.end()}, restAfter(line, 1)});
+        } else {
+            fail(scenario, lineNumber, "unknown command '" + command + "'");
+        }
+    }
+    for (const auto& [character, seat] : seats) {
+        std::int32_t vehicle = entityHandle(scenario, seat.first, seat.second);
+        if (scenario.world.entities[vehicle].kind != Kind::vehicle) {
+            fail(scenario, seat.second, "'" + seat.first + "' is not a vehicle");
+        }
+        scenario.world.entities[character].seatedIn = vehicle;
+    }
+    return scenario;
+}

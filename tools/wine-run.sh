@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine, unattended and quiet, in a Wine prefix
+# of the project's own that it makes once: wine-run.sh PREFIX PROGRAM [ARGS].
+set -euo pipefail
+prefix=$1
+shift
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko install prompt can block a run.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+
+if [ ! -e "$prefix/.ready" ]; then
+    mkdir -p "$(dirname "$prefix")"
+    (
+        flock 9
+        if [ ! -e "$prefix/.ready" ]; then
+            wineboot -u >/dev/null 2>&1
+            wineserver -w
+            touch "$prefix/.ready"
+        fi
+    ) 9>"$prefix.lock"
+fi
+exec wine "$@"
