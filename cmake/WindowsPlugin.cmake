@@ -75,3 +75,14 @@ if(KELVANSPUR_WINE_TESTS AND NOT MSVC)
       PASS_REGULAR_EXPRESSION "${name}.txt:${expected_error}")
   endforeach()
 endif()
+
+if(KELVANSPUR_WINE_TESTS AND NOT MSVC)
+  # The Windows build of the checker reads the file with the plug-in's own
+  # Windows file code.
+  set_target_properties(kelvanspur-settings-check PROPERTIES CROSSCOMPILING_EMULATOR
+    "${PROJECT_SOURCE_DIR}/tools/wine-run.sh;${CMAKE_BINARY_DIR}/wineprefix")
+  add_test(NAME SettingsCheckExe.ExplainsTheFixture
+    COMMAND kelvanspur-settings-check ${PROJECT_SOURCE_DIR}/tests/fixtures/checker/every-kind.ini)
+  set_tests_properties(SettingsCheckExe.ExplainsTheFixture PROPERTIES
+    PASS_REGULAR_EXPRESSION "bThrow = 0x69 \\(Numpad 9\\), read from \"69\".*9 lines failed, 1 settings from the built-in defaults")
+endif()

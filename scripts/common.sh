@@ -3,9 +3,12 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# cmake and g++ build everything; googletest tests the native build;
-# mingw-w64 cross-compiles the DLL; wine runs it; zip packs the release.
-build_packages=(cmake make g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)
+# cmake and g++ build everything; mingw-w64 cross-compiles the DLL and the
+# settings checker; nlohmann-json3-dev gives the checker its JSON; wine runs
+# the DLL in the host stand-in; googletest tests the native build; zip packs
+# the release.
+build_packages=(cmake make g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nlohmann-json3-dev
+    wine wine64)
 test_packages=(googletest libgtest-dev)
 
 build_windows() {

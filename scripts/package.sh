@@ -13,9 +13,10 @@ version=$(sed -n 's/^project(Kelvanspur VERSION \([0-9.]*\).*/\1/p' "$root/CMake
 dist="$root/dist"
 rm -rf "$dist"
 mkdir -p "$dist"
-cp "$build/windows/Kelvanspur.asi" "$root/package/Kelvanspur_by_MUSKATI.ini" \
-    "$root/package/INSTALL.txt" "$dist/"
-(cd "$dist" && zip -q -X "Kelvanspur-$version.zip" Kelvanspur.asi Kelvanspur_by_MUSKATI.ini INSTALL.txt)
+shipped=(Kelvanspur.asi Kelvanspur_by_MUSKATI.ini INSTALL.txt kelvanspur-settings-check.exe)
+cp "$build/windows/Kelvanspur.asi" "$build/windows/kelvanspur-settings-check.exe" \
+    "$root/package/Kelvanspur_by_MUSKATI.ini" "$root/package/INSTALL.txt" "$dist/"
+(cd "$dist" && zip -q -X "Kelvanspur-$version.zip" "${shipped[@]}")
 echo "dist/ holds:"
 ls -1 "$dist"
 

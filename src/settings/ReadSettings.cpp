@@ -25,9 +25,13 @@ alignas(4096) char chunk[chunkSize];
 struct SettingsFile {
     // Sharing read, write and delete lets an editor replace the file while
     // the game reads it every frame.
-    HANDLE handle = CreateFileA(settingsFileName, GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    explicit SettingsFile(const char* path)
+        : handle(CreateFileA(path, GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
+    SettingsFile(const SettingsFile&) = delete;
+    SettingsFile& operator=(const SettingsFile&) = delete;
+    HANDLE handle;
     ~SettingsFile() {
         if (isOpen()) CloseHandle(handle);
     }
@@ -40,7 +44,10 @@ struct SettingsFile {
 };
 #else
 struct SettingsFile {
-    int descriptor = ::open(settingsFileName, O_RDONLY | O_CLOEXEC);
+    explicit SettingsFile(const char* path) : descriptor(::open(path, O_RDONLY | O_CLOEXEC)) {}
+    SettingsFile(const SettingsFile&) = delete;
+    SettingsFile& operator=(const SettingsFile&) = delete;
+    int descriptor;
     ~SettingsFile() {
         if (isOpen()) ::close(descriptor);
     }
@@ -58,16 +65,20 @@ struct SettingsFile {
 
 }  // namespace
 
-void readSettings(Settings& settings) {
-    SettingsFile file;
-    if (!file.isOpen()) return;
+bool readSettingsFile(const char* path, Settings& settings, const SettingsLineReport* report) {
+    SettingsFile file(path);
+    if (!file.isOpen()) return false;
     // Stays empty, and so never allocates, unless a line crosses a chunk.
     std::string pendingLine;
     long got;
     while ((got = file.read()) > 0) {
         feedSettingsText(std::string_view(chunk, static_cast<std::size_t>(got)), pendingLine,
-                         settings);
+                         settings, report);
     }
     // A line cut short by a failed read is not the file's last line: drop it.
-    if (got == 0) finishSettingsText(pendingLine, settings);
+    if (got < 0) return false;
+    finishSettingsText(pendingLine, settings, report);
+    return true;
 }
+
+void readSettings(Settings& settings) { readSettingsFile(settingsFileName, settings); }

@@ -25,8 +25,8 @@ std::size_t skipDigits(std::string_view text, std::size_t at) {
 }
 
 template <class T>
-ValueReading<T> failed(ValueFailure failure) {
-    return {T{}, failure};
+ValueReading<T> failed(ValueFailure failure, std::string_view read = {}) {
+    return {T{}, failure, read};
 }
 
 // Decimal order of magnitude of an out-of-range number, enough to tell a
@@ -70,16 +70,18 @@ ValueReading<std::int32_t> readKeyCode(std::string_view text) {
         if (magnitude <= limit) magnitude = magnitude * 16 + hexDigitValue(text[at]);
     }
     if (digits == 0) return failed<std::int32_t>(ValueFailure::noDigits);
+    const std::string_view read = text.substr(0, at);
     if (magnitude > (negative ? limit : limit - 1)) {
-        return failed<std::int32_t>(ValueFailure::outOfRange);
+        return failed<std::int32_t>(ValueFailure::outOfRange, read);
     }
     auto value = static_cast<std::int64_t>(magnitude);
-    return {static_cast<std::int32_t>(negative ? -value : value), ValueFailure::none};
+    return {static_cast<std::int32_t>(negative ? -value : value), ValueFailure::none, read};
 }
 
 ValueReading<float> readSpeed(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size() && isSpace(text[at])) ++at;
+    const std::size_t signStart = at;
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
 
@@ -103,22 +105,26 @@ ValueReading<float> readSpeed(std::string_view text) {
             ++digitsStart;
         }
         at = skipDigits(text, digitsStart);
-        if (at == digitsStart) return failed<float>(ValueFailure::exponentWithoutDigits);
+        if (at == digitsStart) {
+            return failed<float>(ValueFailure::exponentWithoutDigits,
+                                 text.substr(signStart, at - signStart));
+        }
         exponent = text.substr(exponentStart, at - exponentStart);
     }
+    const std::string_view read = text.substr(signStart, at - signStart);
 
     bool allZero = integerDigits.find_first_not_of('0') == std::string_view::npos &&
                    fractionDigits.find_first_not_of('0') == std::string_view::npos;
-    if (allZero) return {negative ? -0.0f : 0.0f, ValueFailure::none};
+    if (allZero) return {negative ? -0.0f : 0.0f, ValueFailure::none, read};
 
     float value = 0;
     auto [end, error] = std::from_chars(text.data() + numberStart, text.data() + at, value,
                                         std::chars_format::general);
     if (error == std::errc::result_out_of_range || std::isinf(value) || value == 0.0f) {
         bool large = magnitudeOrder(integerDigits, fractionDigits, exponent) > 0;
-        return failed<float>(large ? ValueFailure::tooLarge : ValueFailure::underflow);
+        return failed<float>(large ? ValueFailure::tooLarge : ValueFailure::underflow, read);
     }
-    return {negative ? -value : value, ValueFailure::none};
+    return {negative ? -value : value, ValueFailure::none, read};
 }
 
 unsigned keyNamesIn(std::string_view line) {
@@ -154,39 +160,52 @@ std::string_view firstToken(std::string_view valueText) {
     return valueText.substr(start, end - start);
 }
 
-void applySettingsLine(std::string_view line, Settings& settings) {
-    const unsigned names = keyNamesIn(line);
-    if (names == 0) return;
-    const std::string_view valueText = valueTextOf(line);
+SettingsLineReading applySettingsLine(std::string_view line, Settings& settings) {
+    SettingsLineReading reading;
+    reading.keyNames = keyNamesIn(line);
+    if (reading.keyNames == 0) return reading;
+    reading.valueText = valueTextOf(line);
 
-    if (names & (hoverKeyName | throwKeyName)) {
-        const bool hover = names & hoverKeyName;
+    if (reading.keyNames & (hoverKeyName | throwKeyName)) {
+        const bool hover = reading.keyNames & hoverKeyName;
+        reading.keyCodeKey = hover ? hoverKeyName : throwKeyName;
         std::string& keyText = hover ? settings.hoverKeyText : settings.throwKeyText;
         std::int32_t& keyCode = hover ? settings.hoverKey : settings.throwKey;
-        if (std::string_view token = firstToken(valueText); !token.empty()) keyText.assign(token);
-        if (auto reading = readKeyCode(keyText); reading.ok()) keyCode = reading.value;
+        reading.token = firstToken(reading.valueText);
+        if (!reading.token.empty()) keyText.assign(reading.token);
+        reading.keyCode = readKeyCode(keyText);
+        if (reading.keyCode.ok()) keyCode = reading.keyCode.value;
     }
 
-    float* speed = names & speedXName   ? &settings.speedX
-                   : names & speedYName ? &settings.speedY
-                   : names & speedZName ? &settings.speedZ
-                                        : nullptr;
-    if (speed != nullptr) {
-        if (auto reading = readSpeed(valueText); reading.ok()) *speed = reading.value;
+    for (auto [name, field] : {std::pair{speedXName, &settings.speedX},
+                               std::pair{speedYName, &settings.speedY},
+                               std::pair{speedZName, &settings.speedZ}}) {
+        if (!(reading.keyNames & name)) continue;
+        reading.speedKey = name;
+        reading.speed = readSpeed(reading.valueText);
+        if (reading.speed.ok()) *field = reading.speed.value;
+        break;
     }
+    return reading;
 }
 
 namespace {
 
+void applyLine(std::string_view line, Settings& settings, const SettingsLineReport* report) {
+    const SettingsLineReading reading = applySettingsLine(line, settings);
+    if (report != nullptr) (*report)(line, reading);
+}
+
 // CR LF counts as a single LF, as the platform's text mode reads it.
-void applyCompleteLine(std::string_view line, Settings& settings) {
+void applyCompleteLine(std::string_view line, Settings& settings, const SettingsLineReport* report) {
     if (line.ends_with('\r')) line.remove_suffix(1);
-    applySettingsLine(line, settings);
+    applyLine(line, settings, report);
 }
 
 }  // namespace
 
-void feedSettingsText(std::string_view chunk, std::string& pendingLine, Settings& settings) {
+void feedSettingsText(std::string_view chunk, std::string& pendingLine, Settings& settings,
+                      const SettingsLineReport* report) {
     while (!chunk.empty()) {
         const void* found = std::memchr(chunk.data(), '\n', chunk.size());
         if (found == nullptr) {
@@ -195,24 +214,27 @@ void feedSettingsText(std::string_view chunk, std::string& pendingLine, Settings
         }
         std::size_t length = static_cast<const char*>(found) - chunk.data();
         if (pendingLine.empty()) {
-            applyCompleteLine(chunk.substr(0, length), settings);
+            applyCompleteLine(chunk.substr(0, length), settings, report);
         } else {
             pendingLine.append(chunk.substr(0, length));
-            applyCompleteLine(pendingLine, settings);
+            applyCompleteLine(pendingLine, settings, report);
             pendingLine.clear();
         }
         chunk.remove_prefix(length + 1);
     }
 }
 
-void finishSettingsText(std::string& pendingLine, Settings& settings) {
-    // A last line without LF is still a line; its CR, if any, is not part of a CR LF pair.
-    applySettingsLine(pendingLine, settings);
+void finishSettingsText(std::string& pendingLine, Settings& settings,
+                        const SettingsLineReport* report) {
+    // A last line without LF is still a line (its CR belongs to no CR LF
+    // pair); nothing after a final LF is not.
+    if (pendingLine.empty()) return;
+    applyLine(pendingLine, settings, report);
     pendingLine.clear();
 }
 
-void readSettingsText(std::string_view text, Settings& settings) {
+void readSettingsText(std::string_view text, Settings& settings, const SettingsLineReport* report) {
     std::string pendingLine;
-    feedSettingsText(text, pendingLine, settings);
-    finishSettingsText(pendingLine, settings);
+    feedSettingsText(text, pendingLine, settings, report);
+    finishSettingsText(pendingLine, settings, report);
 }

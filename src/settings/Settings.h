@@ -4,6 +4,7 @@
 // file. Nothing in this room knows of the host or the game.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,7 @@ template <class T>
 struct ValueReading {
     T value{};
     ValueFailure failure = ValueFailure::none;
+    std::string_view read;  // the characters that made the number
     bool ok() const { return failure == ValueFailure::none; }
 };
 
@@ -59,14 +61,36 @@ std::string_view valueTextOf(std::string_view line);
 // The first run of non-whitespace, after leading whitespace; empty if none.
 std::string_view firstToken(std::string_view valueText);
 
-void applySettingsLine(std::string_view line, Settings& settings);
+// What one line did to the record, for tools that explain a settings file.
+struct SettingsLineReading {
+    unsigned keyNames = 0;     // KeyName bits of every name in the line
+    std::string_view valueText;
+    unsigned keyCodeKey = 0;   // hoverKeyName or throwKeyName when the key-code step ran
+    std::string_view token;    // the token it stored; empty when the value had none
+    ValueReading<std::int32_t> keyCode;  // of the key's text field after the step
+    unsigned speedKey = 0;     // the speed the speed step read, if any
+    ValueReading<float> speed;
+};
+
+SettingsLineReading applySettingsLine(std::string_view line, Settings& settings);
+
+// Told of every line, in file order, with what it did.
+using SettingsLineReport = std::function<void(std::string_view line, const SettingsLineReading&)>;
 
 // Lines may arrive split across chunks: a partial last line waits in
 // pendingLine until its LF, or until finishSettingsText at end of input.
-void feedSettingsText(std::string_view chunk, std::string& pendingLine, Settings& settings);
-void finishSettingsText(std::string& pendingLine, Settings& settings);
-void readSettingsText(std::string_view text, Settings& settings);
+void feedSettingsText(std::string_view chunk, std::string& pendingLine, Settings& settings,
+                      const SettingsLineReport* report = nullptr);
+void finishSettingsText(std::string& pendingLine, Settings& settings,
+                        const SettingsLineReport* report = nullptr);
+void readSettingsText(std::string_view text, Settings& settings,
+                      const SettingsLineReport* report = nullptr);
+
+// Reads a settings file into the record; false when it could not be opened
+// or read to its end. Lines read before a failure have taken effect.
+bool readSettingsFile(const char* path, Settings& settings,
+                      const SettingsLineReport* report = nullptr);
 
 // Reads the settings file in the working directory into the record. A file
-// that can't be opened or read leaves every field as it was.
+// that can't be opened or read leaves every field it didn't reach as it was.
 void readSettings(Settings& settings);

@@ -1,0 +1,20 @@
+# kelvanspur-settings-check: explains a settings file with the plug-in's own reader.
+
+add_executable(kelvanspur-settings-check settings-checker/main.cpp)
+add_library(settings_checker STATIC settings-checker/SettingsCheck.cpp settings-checker/KeyNames.cpp
+            src/settings/Settings.cpp src/settings/ReadSettings.cpp)
+target_include_directories(settings_checker PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/settings-checker)
+target_link_libraries(kelvanspur-settings-check PRIVATE settings_checker)
+
+if(CMAKE_CROSSCOMPILING)
+  # The JSON library is header-only: a folder holding just its headers keeps
+  # the host's other headers out of the cross build.
+  find_path(NLOHMANN_JSON_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/json-include)
+  file(CREATE_LINK ${NLOHMANN_JSON_DIR}/nlohmann ${CMAKE_BINARY_DIR}/json-include/nlohmann SYMBOLIC)
+  target_include_directories(settings_checker PRIVATE ${CMAKE_BINARY_DIR}/json-include)
+  target_link_options(kelvanspur-settings-check PRIVATE -static -static-libgcc -static-libstdc++)
+else()
+  find_package(nlohmann_json 3 REQUIRED)
+  target_link_libraries(settings_checker PRIVATE nlohmann_json::nlohmann_json)
+endif()

@@ -1,0 +1,61 @@
+#include "KeyNames.h"
+
+#include <array>
+#include <string>
+
+namespace {
+
+struct NamedKey {
+    std::int32_t code;
+    std::string_view name;
+};
+
+constexpr NamedKey namedKeys[] = {
+    {0x01, "Left mouse button"}, {0x02, "Right mouse button"}, {0x03, "Ctrl+Break"},
+    {0x04, "Middle mouse button"}, {0x05, "Mouse button 4"}, {0x06, "Mouse button 5"},
+    {0x08, "Backspace"}, {0x09, "Tab"}, {0x0C, "Clear"}, {0x0D, "Enter"}, {0x10, "Shift"},
+    {0x11, "Ctrl"}, {0x12, "Alt"}, {0x13, "Pause"}, {0x14, "Caps Lock"}, {0x15, "IME Kana"},
+    {0x17, "IME Junja"}, {0x18, "IME Final"}, {0x19, "IME Kanji"}, {0x1B, "Esc"},
+    {0x1C, "IME Convert"}, {0x1D, "IME Nonconvert"}, {0x1E, "IME Accept"},
+    {0x1F, "IME Mode Change"}, {0x20, "Space"}, {0x21, "Page Up"}, {0x22, "Page Down"},
+    {0x23, "End"}, {0x24, "Home"}, {0x25, "Left arrow"}, {0x26, "Up arrow"},
+    {0x27, "Right arrow"}, {0x28, "Down arrow"}, {0x29, "Select"}, {0x2A, "Print"},
+    {0x2B, "Execute"}, {0x2C, "Print Screen"}, {0x2D, "Insert"}, {0x2E, "Delete"},
+    {0x2F, "Help"}, {0x5B, "Left Windows"}, {0x5C, "Right Windows"}, {0x5D, "Menu"},
+    {0x5F, "Sleep"}, {0x6A, "Numpad *"}, {0x6B, "Numpad +"}, {0x6C, "Numpad separator"},
+    {0x6D, "Numpad -"}, {0x6E, "Numpad ."}, {0x6F, "Numpad /"}, {0x90, "Num Lock"},
+    {0x91, "Scroll Lock"}, {0xA0, "Left Shift"}, {0xA1, "Right Shift"}, {0xA2, "Left Ctrl"},
+    {0xA3, "Right Ctrl"}, {0xA4, "Left Alt"}, {0xA5, "Right Alt"}, {0xA6, "Browser Back"},
+    {0xA7, "Browser Forward"}, {0xA8, "Browser Refresh"}, {0xA9, "Browser Stop"},
+    {0xAA, "Browser Search"}, {0xAB, "Browser Favorites"}, {0xAC, "Browser Home"},
+    {0xAD, "Volume Mute"}, {0xAE, "Volume Down"}, {0xAF, "Volume Up"}, {0xB0, "Next Track"},
+    {0xB1, "Previous Track"}, {0xB2, "Stop Media"}, {0xB3, "Play/Pause Media"},
+    {0xB4, "Start Mail"}, {0xB5, "Select Media"}, {0xB6, "Start Application 1"},
+    {0xB7, "Start Application 2"}, {0xBA, "; :"}, {0xBB, "= +"}, {0xBC, ", <"}, {0xBD, "- _"},
+    {0xBE, ". >"}, {0xBF, "/ ?"}, {0xC0, "` ~"}, {0xDB, "[ {"}, {0xDC, "\\ |"}, {0xDD, "] }"},
+    {0xDE, "' \""}, {0xDF, "OEM 8"}, {0xE2, "< > (102nd key)"}, {0xE5, "IME Process"},
+    {0xE7, "Packet"}, {0xF6, "Attn"}, {0xF7, "CrSel"}, {0xF8, "ExSel"}, {0xF9, "Erase EOF"},
+    {0xFA, "Play"}, {0xFB, "Zoom"}, {0xFD, "PA1"}, {0xFE, "OEM Clear"},
+};
+
+// Digits, letters, the keypad digits and the function keys, by range.
+std::array<std::string, 256> makeRangeNames() {
+    std::array<std::string, 256> names;
+    for (int c = 0x30; c <= 0x39; ++c) names[c] = std::string(1, static_cast<char>(c));
+    for (int c = 0x41; c <= 0x5A; ++c) names[c] = std::string(1, static_cast<char>(c));
+    for (int c = 0x60; c <= 0x69; ++c) names[c] = "Numpad " + std::to_string(c - 0x60);
+    for (int c = 0x70; c <= 0x87; ++c) names[c] = "F" + std::to_string(c - 0x70 + 1);
+    return names;
+}
+
+}  // namespace
+
+std::string_view virtualKeyName(std::int32_t code) {
+    static const std::array<std::string, 256> rangeNames = makeRangeNames();
+    if (code < 0 || code > 255) return {};
+    if (!rangeNames[code].empty()) return rangeNames[code];
+    for (const NamedKey& key : namedKeys) {
+        if (key.code == code) return key.name;
+    }
+    return {};
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Explains what a settings file does, line by line, with the plug-in's own
+// reader: which key each line sets, what it read, why a value failed, and
+// what looks like a mistake.
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/Settings.h"
+
+struct KeyCodeFinding {
+    std::string key;    // "bHover" or "bThrow"
+    std::string token;  // stored by the line; empty: nothing after the colon
+    std::string read;   // the characters that made the number
+    ValueFailure failure = ValueFailure::none;
+    std::int32_t inForce = 0;  // the key's code after the line
+};
+
+struct SpeedFinding {
+    std::string key;
+    std::string read;
+    bool noValue = false;  // nothing but blanks after the colon
+    ValueFailure failure = ValueFailure::none;
+    float inForce = 0;
+};
+
+struct LineFinding {
+    int number = 0;
+    std::string text;
+    std::optional<KeyCodeFinding> keyCode;
+    std::optional<SpeedFinding> speed;
+    std::vector<std::string> passedOver;  // names on the line that precedence skipped
+    std::vector<std::string> warnings;
+    bool failed() const;
+};
+
+inline constexpr std::array<const char*, 5> settingKeys = {"bHover", "bThrow", "Speed_x", "Speed_y",
+                                                           "Speed_z"};
+
+struct SettingsCheck {
+    std::string path;
+    bool readable = true;
+    std::vector<LineFinding> lines;  // lines that name a key or draw a warning
+    Settings inForce;                // starting from the built-in values
+    std::array<int, 5> setOnLine{};  // per settingKeys entry; 0: the built-in value
+    int failures() const;
+    int defaults() const;
+    int exitStatus() const;  // 0 all set, 1 something failed or defaulted, 2 unreadable
+};
+
+SettingsCheck checkSettingsFile(const std::string& path);
+std::string describeText(const SettingsCheck& check);
+std::string describeJson(const SettingsCheck& check);
+std::string describeKeyCode(std::int32_t code);
+
+// The command line: [--json] [FILE]; returns the exit status.
+int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
