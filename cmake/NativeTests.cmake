@@ -33,3 +33,13 @@ if(KELVANSPUR_WINDOWS_BUILD)
     COMMAND ${PROJECT_SOURCE_DIR}/tools/check-plugin-dll.sh
             ${KELVANSPUR_WINDOWS_BUILD}/Kelvanspur.asi)
 endif()
+
+# bench: the cost of the per-frame settings read against a bare file read.
+find_package(benchmark REQUIRED)
+add_library(null_host STATIC bench/NullHost.cpp)
+target_include_directories(null_host PUBLIC ${PROJECT_SOURCE_DIR}/src)
+add_executable(bench bench/SettingsBench.cpp)
+target_link_libraries(bench PRIVATE kelvanspur_logic null_host benchmark::benchmark)
+target_compile_definitions(bench PRIVATE
+  SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini")
+set_target_properties(bench PROPERTIES EXCLUDE_FROM_ALL ON)

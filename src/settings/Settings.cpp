@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool isSpace(char c) {
@@ -46,6 +50,79 @@ long long magnitudeOrder(std::string_view integerDigits, std::string_view fracti
         if (isDigit(c) && exponentValue < 1'000'000) exponentValue = exponentValue * 10 + (c - '0');
     }
     return order + (negativeExponent ? -exponentValue : exponentValue);
+}
+
+bool startsWith(std::string_view text, std::size_t at, std::string_view word) {
+    return text.size() - at >= word.size() && std::memcmp(text.data() + at, word.data(), word.size()) == 0;
+}
+
+// Every key name holds one of the byte pairs "bH", "bT" and "d_", which are
+// rare anywhere else in a settings file. The key name, if any, to which the
+// second byte of such a pair, at `at`, belongs, as a KeyName bit; 0 for none.
+unsigned keyNameAt(std::string_view text, std::size_t at) {
+    switch (text[at]) {
+        case 'H': return text[at - 1] == 'b' && startsWith(text, at, "Hover") ? +hoverKeyName : 0u;
+        case 'T': return text[at - 1] == 'b' && startsWith(text, at, "Throw") ? +throwKeyName : 0u;
+        case '_':
+            if (at < 5 || at + 1 >= text.size() || !startsWith(text, at - 5, "Speed_")) return 0;
+            switch (text[at + 1]) {
+                case 'x': return speedXName;
+                case 'y': return speedYName;
+                case 'z': return speedZName;
+                default: return 0;
+            }
+        default: return 0;
+    }
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+// Bit i set where bytes i and i + 1 of `pairs` (17 bytes) form a key name's pair.
+unsigned pairMask(const char* pairs) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 1));
+    const __m128i afterB = _mm_or_si128(_mm_cmpeq_epi8(second, _mm_set1_epi8('H')),
+                                        _mm_cmpeq_epi8(second, _mm_set1_epi8('T')));
+    const __m128i hits = _mm_or_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('b')), afterB),
+        _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('d')), _mm_cmpeq_epi8(second, _mm_set1_epi8('_'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
+// The position, from `from` on, of the next byte that ends a key name's pair
+// and belongs to a key name. Sixteen pairs at a time where the processor
+// allows, so that lines without a key name cost little more than their copy.
+std::size_t nextKeyName(std::string_view text, std::size_t from) {
+    std::size_t at = from > 0 ? from : 1;  // the second byte of a pair
+#if defined(__SSE2__) || defined(_M_X64)
+    auto firstKeyName = [&](unsigned mask) -> std::size_t {
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (keyNameAt(text, candidate) != 0) return candidate;
+        }
+        return std::string_view::npos;
+    };
+    for (; at + 16 <= text.size(); at += 16) {
+        if (const std::size_t found = firstKeyName(pairMask(text.data() + at - 1)); found != std::string_view::npos) {
+            return found;
+        }
+    }
+    if (at < text.size()) {
+        // The last few pairs, from a zero-padded copy.
+        char tail[17] = {};
+        std::memcpy(tail, text.data() + at - 1, text.size() - at + 1);
+        return firstKeyName(pairMask(tail) & ((1u << (text.size() - at)) - 1));
+    }
+    return std::string_view::npos;
+#else
+    for (; at < text.size(); ++at) {
+        const char first = text[at - 1];
+        const char second = text[at];
+        const bool pair = (first == 'b' && (second == 'H' || second == 'T')) || (first == 'd' && second == '_');
+        if (pair && keyNameAt(text, at) != 0) return at;
+    }
+    return std::string_view::npos;
+#endif
 }
 
 }  // namespace
@@ -113,6 +190,17 @@ ValueReading<float> readSpeed(std::string_view text) {
     }
     const std::string_view read = text.substr(signStart, at - signStart);
 
+    // Up to seven digits and no exponent: the digits and the power of ten are
+    // exact floats, so one division rounds exactly as a full conversion would.
+    if (exponent.empty() && integerDigits.size() + fractionDigits.size() <= 7) {
+        constexpr float powersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+        std::uint32_t digits = 0;
+        for (char c : integerDigits) digits = digits * 10 + static_cast<std::uint32_t>(c - '0');
+        for (char c : fractionDigits) digits = digits * 10 + static_cast<std::uint32_t>(c - '0');
+        const float value = static_cast<float>(digits) / powersOfTen[fractionDigits.size()];
+        return {negative ? -value : value, ValueFailure::none, read};
+    }
+
     bool allZero = integerDigits.find_first_not_of('0') == std::string_view::npos &&
                    fractionDigits.find_first_not_of('0') == std::string_view::npos;
     if (allZero) return {negative ? -0.0f : 0.0f, ValueFailure::none, read};
@@ -129,20 +217,8 @@ ValueReading<float> readSpeed(std::string_view text) {
 
 unsigned keyNamesIn(std::string_view line) {
     unsigned found = 0;
-    for (std::size_t at = line.find('b'); at != std::string_view::npos; at = line.find('b', at + 1)) {
-        std::string_view rest = line.substr(at);
-        if (rest.starts_with("bHover")) found |= hoverKeyName;
-        if (rest.starts_with("bThrow")) found |= throwKeyName;
-    }
-    for (std::size_t at = line.find('S'); at != std::string_view::npos; at = line.find('S', at + 1)) {
-        std::string_view rest = line.substr(at);
-        if (rest.size() < 7 || !rest.starts_with("Speed_")) continue;
-        switch (rest[6]) {
-            case 'x': found |= speedXName; break;
-            case 'y': found |= speedYName; break;
-            case 'z': found |= speedZName; break;
-            default: break;
-        }
+    for (std::size_t at = nextKeyName(line, 0); at != std::string_view::npos; at = nextKeyName(line, at + 1)) {
+        found |= keyNameAt(line, at);
     }
     return found;
 }
@@ -160,14 +236,17 @@ std::string_view firstToken(std::string_view valueText) {
     return valueText.substr(start, end - start);
 }
 
-SettingsLineReading applySettingsLine(std::string_view line, Settings& settings) {
+namespace {
+
+// The rules of one line, given the key names it holds.
+SettingsLineReading applyNamedLine(std::string_view line, unsigned names, Settings& settings) {
     SettingsLineReading reading;
-    reading.keyNames = keyNamesIn(line);
-    if (reading.keyNames == 0) return reading;
+    reading.keyNames = names;
+    if (names == 0) return reading;
     reading.valueText = valueTextOf(line);
 
-    if (reading.keyNames & (hoverKeyName | throwKeyName)) {
-        const bool hover = reading.keyNames & hoverKeyName;
+    if (names & (hoverKeyName | throwKeyName)) {
+        const bool hover = names & hoverKeyName;
         reading.keyCodeKey = hover ? hoverKeyName : throwKeyName;
         std::string& keyText = hover ? settings.hoverKeyText : settings.throwKeyText;
         std::int32_t& keyCode = hover ? settings.hoverKey : settings.throwKey;
@@ -180,13 +259,19 @@ SettingsLineReading applySettingsLine(std::string_view line, Settings& settings)
     for (auto [name, field] : {std::pair{speedXName, &settings.speedX},
                                std::pair{speedYName, &settings.speedY},
                                std::pair{speedZName, &settings.speedZ}}) {
-        if (!(reading.keyNames & name)) continue;
+        if (!(names & name)) continue;
         reading.speedKey = name;
         reading.speed = readSpeed(reading.valueText);
         if (reading.speed.ok()) *field = reading.speed.value;
         break;
     }
     return reading;
+}
+
+}  // namespace
+
+SettingsLineReading applySettingsLine(std::string_view line, Settings& settings) {
+    return applyNamedLine(line, keyNamesIn(line), settings);
 }
 
 namespace {
@@ -202,25 +287,59 @@ void applyCompleteLine(std::string_view line, Settings& settings, const Settings
     applyLine(line, settings, report);
 }
 
+// Applies only the lines that name a key: a line that names none changes
+// nothing. One scan over `lines`, which ends with an LF, finds every key name.
+void applyKeyLines(std::string_view lines, Settings& settings) {
+    std::size_t at = nextKeyName(lines, 0);
+    while (at != std::string_view::npos) {
+        const std::size_t previousEnd = lines.rfind('\n', at);
+        const std::size_t start = previousEnd == std::string_view::npos ? 0 : previousEnd + 1;
+        const std::size_t end = lines.find('\n', at);
+        unsigned names = 0;
+        for (; at < end; at = nextKeyName(lines, at + 1)) names |= keyNameAt(lines, at);
+        std::string_view line = lines.substr(start, end - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);  // CR LF reads as LF
+        applyNamedLine(line, names, settings);
+    }
+}
+
+// `lines` ends with an LF.
+void applyEveryLine(std::string_view lines, Settings& settings, const SettingsLineReport* report) {
+    while (!lines.empty()) {
+        const std::size_t end = lines.find('\n');
+        applyCompleteLine(lines.substr(0, end), settings, report);
+        lines.remove_prefix(end + 1);
+    }
+}
+
 }  // namespace
 
 void feedSettingsText(std::string_view chunk, std::string& pendingLine, Settings& settings,
                       const SettingsLineReport* report) {
-    while (!chunk.empty()) {
-        const void* found = std::memchr(chunk.data(), '\n', chunk.size());
-        if (found == nullptr) {
+    if (!pendingLine.empty()) {
+        const std::size_t end = chunk.find('\n');
+        if (end == std::string_view::npos) {
             pendingLine.append(chunk);
             return;
         }
-        std::size_t length = static_cast<const char*>(found) - chunk.data();
-        if (pendingLine.empty()) {
-            applyCompleteLine(chunk.substr(0, length), settings, report);
-        } else {
-            pendingLine.append(chunk.substr(0, length));
-            applyCompleteLine(pendingLine, settings, report);
-            pendingLine.clear();
-        }
-        chunk.remove_prefix(length + 1);
+        pendingLine.append(chunk.substr(0, end));
+        applyCompleteLine(pendingLine, settings, report);
+        pendingLine.clear();
+        chunk.remove_prefix(end + 1);
+    }
+    // Whole lines up to the chunk's last LF; the rest waits for the next chunk.
+    const std::size_t lastEnd = chunk.rfind('\n');
+    if (lastEnd == std::string_view::npos) {
+        pendingLine.append(chunk);
+        return;
+    }
+    const std::string_view lines = chunk.substr(0, lastEnd + 1);
+    pendingLine.append(chunk.substr(lastEnd + 1));
+    // A report wants every line, numbered; the frame loop only the ones that can change something.
+    if (report != nullptr) {
+        applyEveryLine(lines, settings, report);
+    } else {
+        applyKeyLines(lines, settings);
     }
 }
 
