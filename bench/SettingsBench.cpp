@@ -30,7 +30,7 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }  // NOLINT: pairs with the malloc above
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -80,20 +80,22 @@ std::vector<BenchFile> makeFiles(const fs::path& directory) {
     };
     std::vector<BenchFile> files;
     for (std::size_t i = 0; i < contents.size(); ++i) {
-        fs::path path = directory / ("settings-" + std::to_string(i) + ".ini");
-        std::ofstream(path, std::ios::binary) << contents[i].second;
+        // Opened by a name in the working directory, as the plug-in opens its file.
+        fs::path path = "settings-" + std::to_string(i) + ".ini";
+        std::ofstream(directory / path, std::ios::binary) << contents[i].second;
         files.push_back({contents[i].first, path});
     }
     return files;
 }
 
-// The floor: open, read everything, close; as the reader does, minus parsing.
+// The floor: open, read everything (up to the first short read), close; as
+// the reader does, minus parsing.
 alignas(4096) char floorBuffer[64 * 1024];
 
 void readWholeFile(const char* path) {
     const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) std::abort();
-    while (::read(descriptor, floorBuffer, sizeof floorBuffer) > 0) {
+    while (::read(descriptor, floorBuffer, sizeof floorBuffer) == static_cast<ssize_t>(sizeof floorBuffer)) {
     }
     ::close(descriptor);
     benchmark::DoNotOptimize(floorBuffer[0]);
@@ -151,7 +153,7 @@ int main(int argc, char** argv) {
     const fs::path directory = fs::temp_directory_path() / ("kelvanspur-bench-" + std::to_string(::getpid()));
     fs::create_directories(directory);
     const std::vector<BenchFile> files = makeFiles(directory);
-    fs::copy_file(files[0].path, directory / settingsFileName);
+    fs::copy_file(directory / files[0].path, directory / settingsFileName);
     fs::current_path(directory);
 
     for (const BenchFile& file : files) {

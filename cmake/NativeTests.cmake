@@ -7,7 +7,7 @@ enable_testing()
 add_library(kelvanspur_logic STATIC ${KELVANSPUR_SOURCES})
 target_include_directories(kelvanspur_logic PUBLIC ${PROJECT_SOURCE_DIR}/src)
 
-add_library(fake_host STATIC tests/support/FakeHost.cpp)
+add_library(fake_host STATIC tests/support/FakeHost.cpp tests/support/ReferenceSettings.cpp)
 target_include_directories(fake_host PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
 
 add_executable(unit_tests
@@ -17,6 +17,7 @@ add_executable(unit_tests
   tests/FrameLoopTest.cpp
   tests/GrabTest.cpp
   tests/SettingsCheckerTest.cpp
+  tests/ReaderDifferentialTest.cpp
 )
 target_link_libraries(unit_tests PRIVATE kelvanspur_logic fake_host settings_checker GTest::gtest_main)
 target_compile_definitions(unit_tests PRIVATE
@@ -25,6 +26,17 @@ target_compile_definitions(unit_tests PRIVATE
 # Case tables leave trailing fields to their defaults on purpose.
 target_compile_options(unit_tests PRIVATE -Wno-missing-field-initializers)
 gtest_discover_tests(unit_tests)
+
+# Heap use, with the allocator of the test program counted, against a host that does nothing.
+add_library(null_host STATIC bench/NullHost.cpp)
+target_include_directories(null_host PUBLIC ${PROJECT_SOURCE_DIR}/src)
+add_executable(heap_tests tests/HeapTest.cpp)
+target_include_directories(heap_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(heap_tests PRIVATE kelvanspur_logic null_host GTest::gtest_main)
+target_compile_definitions(heap_tests PRIVATE
+  SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini")
+target_compile_options(heap_tests PRIVATE -Wno-mismatched-new-delete)
+gtest_discover_tests(heap_tests)
 
 # The contract of the cross-compiled DLL, when the test command built one.
 set(KELVANSPUR_WINDOWS_BUILD "" CACHE PATH "Build folder of the cross-compiled plug-in")
@@ -36,10 +48,10 @@ endif()
 
 # bench: the cost of the per-frame settings read against a bare file read.
 find_package(benchmark REQUIRED)
-add_library(null_host STATIC bench/NullHost.cpp)
-target_include_directories(null_host PUBLIC ${PROJECT_SOURCE_DIR}/src)
 add_executable(bench bench/SettingsBench.cpp)
 target_link_libraries(bench PRIVATE kelvanspur_logic null_host benchmark::benchmark)
+# GCC cannot see that the counting operator new hands out malloc's blocks.
+target_compile_options(bench PRIVATE -Wno-mismatched-new-delete)
 target_compile_definitions(bench PRIVATE
   SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini")
 set_target_properties(bench PROPERTIES EXCLUDE_FROM_ALL ON)

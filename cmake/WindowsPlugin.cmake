@@ -86,3 +86,16 @@ if(KELVANSPUR_WINE_TESTS AND NOT MSVC)
   set_tests_properties(SettingsCheckExe.ExplainsTheFixture PROPERTIES
     PASS_REGULAR_EXPRESSION "bThrow = 0x69 \\(Numpad 9\\), read from \"69\".*9 lines failed, 1 settings from the built-in defaults")
 endif()
+
+if(KELVANSPUR_WINE_TESTS AND NOT MSVC)
+  # Endurance: 100,000 frames with a grab, a throw and a carry every ten
+  # seconds, the working set not growing; and ten seconds of an editor
+  # changing the settings file while the plug-in reads it every frame.
+  add_test(NAME Endurance.HundredThousandFramesKeepTheWorkingSetFlat
+    COMMAND kelvanspur-host $<TARGET_FILE:Kelvanspur> ${PROJECT_SOURCE_DIR}/scenarios/endurance/grab-cycle.txt
+            --soak --frames 100000 --workdir ${CMAKE_BINARY_DIR}/runs/soak)
+  add_test(NAME Endurance.LiveEditsWhileThePluginReadsEveryFrame
+    COMMAND kelvanspur-host $<TARGET_FILE:Kelvanspur> ${PROJECT_SOURCE_DIR}/scenarios/endurance/closed-gate.txt
+            --live-edits 10 --workdir ${CMAKE_BINARY_DIR}/runs/live-edits)
+  set_tests_properties(Endurance.LiveEditsWhileThePluginReadsEveryFrame PROPERTIES RUN_SERIAL ON)
+endif()

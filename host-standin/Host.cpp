@@ -206,8 +206,11 @@ void runScriptStep() {
     host.inScript = false;
 }
 
+namespace {
+
 SHORT WINAPI standInGetKeyState(int virtualKey) {
     const bool down = virtualKey >= 0 && virtualKey < 256 && host.world->keysDown[virtualKey];
+    host.lastKeyPolled = virtualKey;
     host.activity.calls.push_back("GetKeyState(" + std::to_string(virtualKey) + ") -> " +
                                   (down ? "down" : "up"));
     if (down && host.activity.steered) host.activity.throwKeyDownAfterSteer = true;
@@ -215,29 +218,75 @@ SHORT WINAPI standInGetKeyState(int virtualKey) {
     return down ? static_cast<SHORT>(0xFF80) : 0;
 }
 
-bool redirectGetKeyState(HMODULE plugin) {
-    auto* base = reinterpret_cast<std::uint8_t*>(plugin);
+}  // namespace
+
+SettingsFileWatch settingsFileWatch;
+
+namespace {
+
+decltype(&CreateFileA) systemCreateFileA = CreateFileA;
+decltype(&CloseHandle) systemCloseHandle = CloseHandle;
+
+HANDLE WINAPI watchedCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                 DWORD disposition, DWORD flags, HANDLE copyFrom) {
+    const bool settings = name != nullptr && _stricmp(name, "Kelvanspur_by_MUSKATI.ini") == 0;
+    if (!settings) return systemCreateFileA(name, access, share, security, disposition, flags, copyFrom);
+    constexpr DWORD fullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    if ((share & fullSharing) != fullSharing) ++settingsFileWatch.opensWithoutFullSharing;
+    ++settingsFileWatch.opens;
+    settingsFileWatch.holding = 1;
+    HANDLE file = systemCreateFileA(name, access, share, security, disposition, flags, copyFrom);
+    if (file == INVALID_HANDLE_VALUE) {
+        settingsFileWatch.holding = 0;
+    } else {
+        settingsFileWatch.handle = file;
+    }
+    return file;
+}
+
+BOOL WINAPI watchedCloseHandle(HANDLE object) {
+    const bool settings = object != INVALID_HANDLE_VALUE && object == settingsFileWatch.handle;
+    const BOOL closed = systemCloseHandle(object);
+    if (settings) {
+        settingsFileWatch.handle = INVALID_HANDLE_VALUE;
+        settingsFileWatch.holding = 0;
+    }
+    return closed;
+}
+
+// Replaces one imported function of `module`; false when it is not imported.
+bool redirectImport(HMODULE module, const char* dll, const char* function, const void* replacement) {
+    auto* base = reinterpret_cast<std::uint8_t*>(module);
     auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
     auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (directory.VirtualAddress == 0) return false;
     for (auto* import = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
          import->Name != 0; ++import) {
-        if (_stricmp(reinterpret_cast<const char*>(base + import->Name), "USER32.dll") != 0) continue;
+        if (_stricmp(reinterpret_cast<const char*>(base + import->Name), dll) != 0) continue;
         auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->OriginalFirstThunk);
         auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
         for (; names->u1.AddressOfData != 0; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
             auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), "GetKeyState") != 0) continue;
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
             DWORD previous = 0;
             VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &previous);
-            slots->u1.Function = reinterpret_cast<ULONG_PTR>(&standInGetKeyState);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
             VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, previous, &previous);
             return true;
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool redirectImports(HMODULE plugin) {
+    const bool keys = redirectImport(plugin, "USER32.dll", "GetKeyState", reinterpret_cast<const void*>(&standInGetKeyState));
+    redirectImport(plugin, "KERNEL32.dll", "CreateFileA", reinterpret_cast<const void*>(&watchedCreateFileA));
+    redirectImport(plugin, "KERNEL32.dll", "CloseHandle", reinterpret_cast<const void*>(&watchedCloseHandle));
+    return keys;
 }
 
 // The exported host functions (names in ScriptHookV.def).

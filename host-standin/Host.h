@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ struct HostState {
 
     World* world = nullptr;
     ScriptActivity activity;
+    int lastKeyPolled = -1;
     std::vector<ThrowRecord> throws;
     std::string pendingNotice;
     std::vector<std::string> errors;  // protocol faults: each fails the run
@@ -49,9 +51,18 @@ struct HostState {
 
 extern HostState host;
 
+// When the plug-in holds its settings file open, and how it opened it.
+struct SettingsFileWatch {
+    std::atomic<int> holding{0};
+    std::atomic<long> opens{0};
+    std::atomic<long> opensWithoutFullSharing{0};
+    std::atomic<HANDLE> handle{INVALID_HANDLE_VALUE};
+};
+extern SettingsFileWatch settingsFileWatch;
+
 // Runs the script until its next scriptWait.
 void runScriptStep();
-SHORT WINAPI standInGetKeyState(int virtualKey);
-// Points the plug-in's import of GetKeyState at the stand-in's world.
-bool redirectGetKeyState(HMODULE plugin);
+// Points the plug-in's imports of GetKeyState at the stand-in's world, and
+// of CreateFileA and CloseHandle at the settings-file watch.
+bool redirectImports(HMODULE plugin);
 std::string describeWords(std::uint64_t hash, const std::vector<std::uint64_t>& words);

@@ -1,14 +1,18 @@
 // The runner: loads the plug-in, plays a scenario frame by frame, prints what
 // happened, checks the scenario's expectations and unloads the plug-in.
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "Host.h"
+
+#include <psapi.h>
 
 namespace {
 
@@ -23,6 +27,9 @@ struct Options {
     std::string tracePath;
     std::string plotPath;
     bool quiet = false;
+    int frames = -1;         // overrides the scenario's
+    bool soak = false;       // keep no frame records; watch the working set
+    double liveEditSeconds = 0;
 };
 
 [[noreturn]] void fail(const ScenarioStep& step, const Scenario& scenario, const std::string& message) {
@@ -283,6 +290,111 @@ std::string checkExpectation(const Scenario& scenario, const ScenarioStep& step,
     return "";
 }
 
+std::size_t workingSetKiB() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.WorkingSetSize / 1024;
+}
+
+// An editor that keeps changing the settings file while the plug-in reads it
+// every frame: by rename over it, as editors save, and by rewriting it in
+// place, in two writes with the hover key last.
+struct LiveEdits {
+    static constexpr int versionCodes[2] = {0x41, 0x42};
+    std::atomic<bool> stop{false};
+    std::atomic<int> stableCode{0x41};  // the whole file's hover key; -1 while it changes
+    std::atomic<unsigned> generation{0};
+    std::atomic<long> replaces{0}, failedReplaces{0}, refusedWhileHeld{0}, rewrites{0}, failedRewrites{0};
+    std::atomic<long> controlReplaces{0}, failedControlReplaces{0};
+    int fileCode = versionCodes[0];  // the version the file holds; the editor thread's own
+    std::atomic<unsigned long> lastError{0};
+
+    static std::string speedLines(int version) {
+        const char* speed = version == 0 ? "1" : "2";
+        return std::string("Speed_x: ") + speed + "\r\nSpeed_y: " + speed + "\r\nSpeed_z: " + speed + "\r\n";
+    }
+    static std::string hoverLine(int version) {
+        char line[32];
+        std::snprintf(line, sizeof line, "bHover: 0x%X\r\n", versionCodes[version]);
+        return line;
+    }
+    static bool writeAll(HANDLE file, const std::string& text) {
+        DWORD written = 0;
+        return WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+    }
+    void beginChange() {
+        stableCode = -1;
+        ++generation;
+    }
+    void endChange(int code) {
+        stableCode = code;
+        ++generation;
+    }
+    void replaceWith(int version) {
+        HANDLE file = CreateFileA("Kelvanspur_by_MUSKATI.ini.new", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return;
+        writeAll(file, speedLines(version) + hoverLine(version));
+        CloseHandle(file);
+        beginChange();
+        const long opensBefore = settingsFileWatch.opens;
+        const bool heldBefore = settingsFileWatch.holding != 0;
+        if (MoveFileExA("Kelvanspur_by_MUSKATI.ini.new", "Kelvanspur_by_MUSKATI.ini", MOVEFILE_REPLACE_EXISTING)) {
+            ++replaces;
+            fileCode = versionCodes[version];
+            endChange(fileCode);
+            return;
+        }
+        const DWORD error = GetLastError();
+        const bool held = heldBefore || settingsFileWatch.holding != 0 || settingsFileWatch.opens != opensBefore;
+        // Wine, like Windows without POSIX rename semantics, will not replace a
+        // file that any handle holds open, whatever its sharing.
+        if (held && error == ERROR_ACCESS_DENIED) {
+            ++refusedWhileHeld;
+        } else {
+            ++failedReplaces;
+            lastError = error;
+        }
+        endChange(fileCode);
+    }
+    // The same rename over a file that nobody opens: it must never fail.
+    void replaceControlFile() {
+        HANDLE file = CreateFileA("control.new", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return;
+        writeAll(file, speedLines(0));
+        CloseHandle(file);
+        if (MoveFileExA("control.new", "control.ini", MOVEFILE_REPLACE_EXISTING)) {
+            ++controlReplaces;
+        } else {
+            ++failedControlReplaces;
+        }
+    }
+    void rewriteInPlace(int version) {
+        beginChange();
+        HANDLE file = CreateFileA("Kelvanspur_by_MUSKATI.ini", GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, TRUNCATE_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            ++failedRewrites;
+            lastError = GetLastError();
+            endChange(fileCode);
+            return;
+        }
+        const bool written = writeAll(file, speedLines(version)) && writeAll(file, hoverLine(version));
+        CloseHandle(file);
+        ++rewrites;
+        fileCode = versionCodes[version];
+        endChange(written ? fileCode : -1);
+    }
+    void run() {
+        for (int round = 0; !stop; ++round) {
+            replaceWith(round % 2);
+            rewriteInPlace((round + 1) % 2);
+            replaceControlFile();
+        }
+    }
+};
+
 Options parseOptions(int argc, char** argv) {
     Options options;
     std::vector<std::string> positional;
@@ -300,6 +412,14 @@ Options parseOptions(int argc, char** argv) {
             options.plotPath = value();
         } else if (arg == "--quiet") {
             options.quiet = true;
+        } else if (arg == "--frames") {
+            options.frames = std::stoi(value());
+        } else if (arg == "--soak") {
+            options.soak = true;
+            options.quiet = true;
+        } else if (arg == "--live-edits") {
+            options.liveEditSeconds = std::stod(value());
+            options.quiet = true;
         } else if (arg.starts_with("--")) {
             throw ScenarioError("unknown option " + arg);
         } else {
@@ -308,7 +428,8 @@ Options parseOptions(int argc, char** argv) {
     }
     if (positional.size() != 2) {
         throw ScenarioError(
-            "usage: kelvanspur-host PLUGIN.asi SCENARIO [--workdir DIR] [--trace FILE] [--plot FILE.svg] [--quiet]");
+            "usage: kelvanspur-host PLUGIN.asi SCENARIO [--workdir DIR] [--trace FILE] [--plot FILE.svg] [--quiet]\n"
+            "       [--frames N] [--soak] [--live-edits SECONDS]");
     }
     options.plugin = std::filesystem::absolute(positional[0]).string();
     options.scenario = positional[1];
@@ -347,25 +468,62 @@ int run(const Options& options) {
     } else if (!options.quiet) {
         std::printf("loaded: script registered, then keyboard handler registered\n");
     }
-    if (!redirectGetKeyState(plugin)) failures.push_back("the plug-in does not import GetKeyState");
+    if (!redirectImports(plugin)) failures.push_back("the plug-in does not import GetKeyState");
 
     std::ofstream trace;
     if (!options.tracePath.empty()) trace.open(options.tracePath);
 
     RunResult result;
     std::size_t nextEvent = 0;
-    for (int frame = 0; frame < scenario.frames && host.entry != nullptr; ++frame) {
+    const int frames = options.frames >= 0 ? options.frames : scenario.frames;
+    const bool live = options.liveEditSeconds > 0;
+    std::size_t workingSetWarm = 0;
+    LiveEdits edits;
+    std::thread editor;
+    long livePasses = 0, stablePasses = 0, liveViolations = 0;
+    std::string firstViolation;
+    const ULONGLONG liveEnd = GetTickCount64() + static_cast<ULONGLONG>(options.liveEditSeconds * 1000);
+    if (live) editor = std::thread([&edits] { edits.run(); });
+
+    int framesRun = 0;
+    for (int frame = 0; live ? GetTickCount64() < liveEnd : frame < frames; ++frame) {
+        if (host.entry == nullptr) break;
+        framesRun = frame + 1;
         host.nowMs = frame * frameMs;
+        const int timelineFrame = scenario.repeat > 0 ? frame % scenario.repeat : frame;
+        if (timelineFrame == 0) nextEvent = 0;
         for (; nextEvent < scenario.events.size(); ++nextEvent) {
             const ScenarioStep& event = scenario.events[nextEvent];
-            if (event.frame > frame) break;
+            if (event.frame > timelineFrame) break;
             if (!options.quiet) std::printf("-- frame %d: %s\n", frame, event.text.c_str());
             applyEvent(scenario, event, world, true);
         }
         host.activity = {};
+        host.lastKeyPolled = -1;
         const std::size_t throwsBefore = host.throws.size();
         const bool runs = !host.scriptEnded && host.wakeAtMs <= host.nowMs + 0.001;
+        const unsigned generationBefore = edits.generation;
+        const int stableBefore = edits.stableCode;
         if (runs) runScriptStep();
+        if (live && runs) {
+            // Each pass uses the hover key of one whole version of the file, and
+            // a pass that ran while the file stood still uses that version's.
+            ++livePasses;
+            const int used = host.lastKeyPolled;
+            const bool stable = stableBefore >= 0 && edits.generation == generationBefore;
+            stablePasses += stable;
+            if ((used != 0x41 && used != 0x42) || (stable && used != stableBefore)) {
+                if (liveViolations++ == 0) {
+                    firstViolation = "a pass used hover key " + std::to_string(used) +
+                                     (stable ? " while the file held " + std::to_string(stableBefore) : "");
+                }
+            }
+        }
+        if (options.soak && frame == 1000) workingSetWarm = workingSetKiB();
+        if (options.soak || live) {
+            integrate(world);
+            continue;
+        }
         for (std::size_t i = throwsBefore; i < host.throws.size(); ++i) host.throws[i].frame = frame;
         integrate(world);
 
@@ -384,6 +542,37 @@ int run(const Options& options) {
         result.frames.push_back(std::move(record));
     }
     if (host.scriptEnded) failures.push_back("the plug-in's script returned");
+    if (live) {
+        edits.stop = true;
+        editor.join();
+        std::printf("live edits: %ld passes (%ld while the file stood still); %ld renames over the file, %ld refused "
+                    "while the plug-in held it open, %ld failed otherwise; %ld rewrites in place, %ld failed; %ld opens "
+                    "by the plug-in, %ld without sharing read, write and delete; %ld renames over a file nobody opens, "
+                    "%ld failed\n",
+                    livePasses, stablePasses, edits.replaces.load(), edits.refusedWhileHeld.load(),
+                    edits.failedReplaces.load(), edits.rewrites.load(), edits.failedRewrites.load(),
+                    settingsFileWatch.opens.load(), settingsFileWatch.opensWithoutFullSharing.load(),
+                    edits.controlReplaces.load(), edits.failedControlReplaces.load());
+        if (edits.failedControlReplaces > 0) failures.push_back("a rename over a file nobody opens failed");
+        if (settingsFileWatch.opensWithoutFullSharing > 0) {
+            failures.push_back("the plug-in opened its settings file without sharing read, write and delete");
+        }
+        if (edits.failedReplaces > 0 || edits.failedRewrites > 0) {
+            failures.push_back("an edit of the settings file failed while the plug-in read it (error " +
+                               std::to_string(edits.lastError.load()) + ")");
+        }
+        if (liveViolations > 0) failures.push_back(std::to_string(liveViolations) + " passes misread the file: " + firstViolation);
+        if (livePasses < 1000 || stablePasses < 100 || edits.replaces < 100) {
+            failures.push_back("too few passes or edits to tell");
+        }
+    }
+    if (options.soak) {
+        const std::size_t workingSetEnd = workingSetKiB();
+        std::printf("working set: %zu KiB after frame 1000, %zu KiB after frame %d\n", workingSetWarm, workingSetEnd,
+                    frames);
+        // A page or two of slack for what the runner itself keeps: one entry per throw and notice.
+        if (workingSetEnd > workingSetWarm + 64) failures.push_back("the working set grew");
+    }
 
     const std::size_t before = host.registrations.size();
     FreeLibrary(plugin);
@@ -406,8 +595,8 @@ int run(const Options& options) {
         if (!options.quiet) std::printf("plot: %s\n", options.plotPath.c_str());
     }
     for (const std::string& failure : failures) std::printf("FAIL %s\n", failure.c_str());
-    std::printf("%s: %zu frames, %zu throws, %zu notices; %zu expectations, %zu failures\n",
-                scenario.title.empty() ? scenario.path.c_str() : scenario.title.c_str(), result.frames.size(),
+    std::printf("%s: %d frames, %zu throws, %zu notices; %zu expectations, %zu failures\n",
+                scenario.title.empty() ? scenario.path.c_str() : scenario.title.c_str(), framesRun,
                 host.throws.size(), world.feed.size(), scenario.expectations.size(), failures.size());
     return failures.empty() ? 0 : 1;
 }

@@ -1,12 +1,13 @@
 // Scenario files: one command a line, '#' starts a comment.
 //
-//   title TEXT                      frames N
+//   title TEXT                      frames N          repeat N
 //   player X Y Z [heading DEGREES]
 //   character|vehicle|object NAME X Y Z [in VEHICLE]
 //   settings LINE | LINE ...        the settings file at the start
 //   at FRAME EVENT                  see applyEvent in Runner.cpp
 //   expect CHECK                    see checkExpectation in Runner.cpp
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -92,6 +93,9 @@ Scenario loadScenario(const std::string& path) {
         } else if (command == "frames") {
             needWords(scenario, lineNumber, words, 2, "frames N");
             scenario.frames = parseInt(scenario, lineNumber, words[1]);
+        } else if (command == "repeat") {
+            needWords(scenario, lineNumber, words, 2, "repeat N");
+            scenario.repeat = parseInt(scenario, lineNumber, words[1]);
         } else if (command == "player") {
             needWords(scenario, lineNumber, words, 4, "player X Y Z [heading DEGREES]");
             scenario.world.playerPosition = {parseFloat(scenario, lineNumber, words[1]),
@@ -137,6 +141,8 @@ Scenario loadScenario(const std::string& path) {
             fail(scenario, lineNumber, "unknown command '" + command + "'");
         }
     }
+    std::stable_sort(scenario.events.begin(), scenario.events.end(),
+                     [](const ScenarioStep& a, const ScenarioStep& b) { return a.frame < b.frame; });
     for (const auto& [character, seat] : seats) {
         std::int32_t vehicle = entityHandle(scenario, seat.first, seat.second);
         if (scenario.world.entities[vehicle].kind != Kind::vehicle) {

@@ -59,6 +59,7 @@ struct Scenario {
     std::string path;
     std::string title;
     int frames = 120;
+    int repeat = 0;  // the timeline starts again every this many frames; 0: never
     World world;
     std::optional<std::string> settings;  // initial settings file, if any
     std::vector<ScenarioStep> events;

@@ -9,7 +9,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # the release.
 build_packages=(cmake make g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nlohmann-json3-dev
     wine wine64)
-test_packages=(googletest libgtest-dev)
+# clang and libclang-rt-14-dev build the fuzz target; Google Benchmark the bench.
+test_packages=(googletest libgtest-dev clang libclang-rt-14-dev libbenchmark-dev)
 
 build_windows() {
     cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
@@ -21,4 +22,35 @@ build_native() {
     cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKELVANSPUR_WINDOWS_BUILD="$build/windows" >/dev/null
     cmake --build "$build/native" -j "$jobs"
+}
+
+# The unit and heap tests again under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer.
+build_sanitized() {
+    cmake -S "$root" -B "$build/native-sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANSPUR_SANITIZE=ON >/dev/null
+    cmake --build "$build/native-sanitized" -j "$jobs"
+}
+
+build_fuzz() {
+    cmake -S "$root" -B "$build/fuzz" -DKELVANSPUR_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build/fuzz" -j "$jobs"
+}
+
+# Fuzzes the settings reader for $1 seconds, from the seeds plus what earlier
+# runs on this machine found interesting.
+run_fuzz() {
+    local corpus="$build/fuzz/corpus"
+    mkdir -p "$corpus"
+    cp -n "$root"/fuzz/corpus/* "$corpus"/
+    local log="$build/fuzz/last-run.log"
+    local status=0
+    "$build/fuzz/settings_fuzz" -max_total_time="$1" -dict="$root/fuzz/settings.dict" -print_final_stats=1 \
+        -artifact_prefix="$build/fuzz/" "$corpus" >"$log" 2>&1 || status=$?
+    grep -E "^(Done|stat::(number_of_executed_units|new_units_added)|SUMMARY|artifact_prefix|Test unit written)|disagrees|ERROR" "$log" || true
+    if [ "$status" -ne 0 ]; then
+        echo "The fuzzer found a fault (exit status $status); the whole log is $log" >&2
+        tail -n 40 "$log" >&2
+    fi
+    return "$status"
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "host/FrameLoop.h"
 #include "support/FakeHost.h"
 #include "support/TempDirectory.h"
@@ -86,6 +88,57 @@ TEST_F(FrameLoop, BuiltInSettingsApplyBeforeAnyFileExists) {
     runPass(state);
     EXPECT_EQ(trace(), (weaponQuery + Trace{"GetKeyState(69)", "scriptWait(0)"}));
     EXPECT_EQ(state.settings.throwKey, 0x01);
+}
+
+}  // namespace
+
+namespace {
+
+// Makes the settings file one that opening or reading fails on, as root too.
+void makeUnreadableSettingsFile() {
+    writeSettingsFile("bHover: 50\n");
+    if (geteuid() != 0) {
+        std::filesystem::permissions(settingsFileName, std::filesystem::perms::none);
+    } else {
+        removeSettingsFile();
+        std::filesystem::create_symlink("/proc/self/mem", settingsFileName);  // reading offset 0 fails
+    }
+}
+
+TEST_F(FrameLoop, BadFilesLeaveTheLastValuesAndTheLoopRunning) {
+    std::string garbage;
+    for (unsigned seed = 7, i = 0; i < 4096; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        garbage += static_cast<char>(seed >> 24);
+    }
+    garbage[100] = '\0';
+    struct Case {
+        const char* file;
+        std::function<void()> make;
+        const char* keyPoll;  // the hover key the pass then uses
+    };
+    const Case cases[] = {
+        {"a directory", [] { std::filesystem::create_directory(settingsFileName); }, "GetKeyState(65)"},
+        {"a file that cannot be read", makeUnreadableSettingsFile, "GetKeyState(65)"},
+        {"binary garbage with NUL bytes",
+         [&] { writeSettingsFile(garbage + "\nbThrow: 0x7\n" + garbage); }, "GetKeyState(65)"},
+        {"a NUL inside a key line", [] { writeSettingsFile(std::string("bHover: 0x4\0\n", 13)); }, "GetKeyState(4)"},
+        {"a 100 MB single line", [] { writeSettingsFile(std::string(100 << 20, 'x')); }, "GetKeyState(4)"},
+        {"a 100 MB line, then a key", [] { writeSettingsFile(std::string(100 << 20, 'x') + "\nbHover: 0x43"); },
+         "GetKeyState(67)"},
+        {"a file that vanished", [] {}, "GetKeyState(67)"},
+    };
+    writeSettingsFile("bHover: 0x41\nbThrow: 0x02\nSpeed_x: 3\n");
+    runPass(state);
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(settingsFileName);
+        c.make();
+        fakeHost().clearTrace();
+        runPass(state);
+        EXPECT_EQ(trace(), (weaponQuery + Trace{c.keyPoll, "scriptWait(0)"})) << c.file;
+    }
+    EXPECT_EQ(state.settings.throwKey, 7);  // from the line amid the garbage
+    EXPECT_EQ(state.settings.speedX, 3.0f);
 }
 
 }  // namespace

@@ -70,13 +70,17 @@ bool readSettingsFile(const char* path, Settings& settings, const SettingsLineRe
     if (!file.isOpen()) return false;
     // Stays empty, and so never allocates, unless a line crosses a chunk.
     std::string pendingLine;
-    long got;
-    while ((got = file.read()) > 0) {
-        feedSettingsText(std::string_view(chunk, static_cast<std::size_t>(got)), pendingLine,
-                         settings, report);
+    for (;;) {
+        const long got = file.read();
+        // A line cut short by a failed read is not the file's last line: drop it.
+        if (got < 0) return false;
+        feedSettingsText(std::string_view(chunk, static_cast<std::size_t>(got)), pendingLine, settings,
+                         report);
+        // A short read is the end of a file: stopping there saves a call and
+        // shortens the time the file is held open, during which Windows
+        // without POSIX rename semantics refuses to replace it.
+        if (static_cast<std::size_t>(got) < chunkSize) break;
     }
-    // A line cut short by a failed read is not the file's last line: drop it.
-    if (got < 0) return false;
     finishSettingsText(pendingLine, settings, report);
     return true;
 }

@@ -1,0 +1,111 @@
+#include "ReferenceSettings.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t end = text.find('\n', position);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(position));  // last line without LF, kept as it is
+            break;
+        }
+        std::string line = text.substr(position, end - position);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        position = end + 1;
+    }
+    return lines;
+}
+
+bool contains(const std::string& line, const char* name) { return line.find(name) != std::string::npos; }
+
+bool blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string firstToken(const std::string& value) {
+    std::size_t start = 0;
+    while (start < value.size() && blank(value[start])) ++start;
+    std::size_t end = start;
+    while (end < value.size() && !blank(value[end])) ++end;
+    return value.substr(start, end - start);
+}
+
+std::optional<std::int32_t> hexadecimal(const std::string& text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (text.compare(i, 2, "0x") == 0 || text.compare(i, 2, "0X") == 0) i += 2;
+    long long value = 0;
+    bool anyDigit = false;
+    for (; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i) {
+        anyDigit = true;
+        int digit = std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0'
+                                                                       : std::tolower(text[i]) - 'a' + 10;
+        if (value < (1LL << 40)) value = value * 16 + digit;
+    }
+    if (!anyDigit) return std::nullopt;
+    if (negative) value = -value;
+    if (value < -2147483648LL || value > 2147483647LL) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::optional<float> decimal(const std::string& text) {
+    static const std::regex mantissa(R"(^[ \t\n\v\f\r]*([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)))");
+    static const std::regex exponent(R"(^[eE][+-]?[0-9]+)");
+    std::smatch found;
+    if (!std::regex_search(text, found, mantissa)) return std::nullopt;
+    std::string number = found[1].str();
+    const std::string rest = text.substr(static_cast<std::size_t>(found[0].length()));
+    if (!rest.empty() && (rest[0] == 'e' || rest[0] == 'E')) {
+        std::smatch exponentFound;
+        if (!std::regex_search(rest, exponentFound, exponent)) return std::nullopt;
+        number += exponentFound[0].str();
+    }
+    const float value = std::strtof(number.c_str(), nullptr);
+    const bool nonzeroDigit = found[2].str().find_first_of("123456789") != std::string::npos;
+    if (std::isinf(value) || (value == 0 && nonzeroDigit)) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+void referenceRead(const std::string& text, ReferenceSettings& settings) {
+    for (const std::string& line : splitLines(text)) {
+        const std::size_t colon = line.find(':');
+        const std::string value = colon == std::string::npos ? line : line.substr(colon + 1);
+
+        std::string* keyText = nullptr;
+        std::int32_t* keyCode = nullptr;
+        if (contains(line, "bHover")) {
+            keyText = &settings.hoverKeyText;
+            keyCode = &settings.hoverKey;
+        } else if (contains(line, "bThrow")) {
+            keyText = &settings.throwKeyText;
+            keyCode = &settings.throwKey;
+        }
+        if (keyText != nullptr) {
+            const std::string token = firstToken(value);
+            if (!token.empty()) *keyText = token;
+            if (auto code = hexadecimal(*keyText)) *keyCode = *code;
+        }
+
+        float* speed = contains(line, "Speed_x")   ? &settings.speedX
+                       : contains(line, "Speed_y") ? &settings.speedY
+                       : contains(line, "Speed_z") ? &settings.speedZ
+                                                   : nullptr;
+        if (speed != nullptr) {
+            if (auto number = decimal(value)) *speed = *number;
+        }
+    }
+}
