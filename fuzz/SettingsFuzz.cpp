@@ -14,7 +14,7 @@ namespace {
 
 bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
-void expectAgreement(const char* path, const Settings& actual, const ReferenceSettings& expected) {
+void expectAgreement(const char* path, const Settings& actual, const Settings& expected) {
     const bool agree = actual.hoverKeyText == expected.hoverKeyText && actual.throwKeyText == expected.throwKeyText &&
                        actual.hoverKey == expected.hoverKey && actual.throwKey == expected.throwKey &&
                        same(actual.speedX, expected.speedX) && same(actual.speedY, expected.speedY) &&
@@ -35,7 +35,7 @@ void expectAgreement(const char* path, const Settings& actual, const ReferenceSe
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const Settings start{"", "", -7, -8, 0.25f, 0.5f, 0.75f};
-    ReferenceSettings expected{"", "", -7, -8, 0.25f, 0.5f, 0.75f};
+    Settings expected = start;
     referenceRead(text, expected);
 
     Settings whole = start;

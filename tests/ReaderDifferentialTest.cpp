@@ -25,7 +25,7 @@ std::string randomSettingsText(std::mt19937& random) {
     return text;
 }
 
-void expectSame(const Settings& actual, const ReferenceSettings& expected, const std::string& text) {
+void expectSame(const Settings& actual, const Settings& expected, const std::string& text) {
     EXPECT_EQ(actual.hoverKeyText, expected.hoverKeyText) << testing::PrintToString(text);
     EXPECT_EQ(actual.throwKeyText, expected.throwKeyText) << testing::PrintToString(text);
     EXPECT_EQ(actual.hoverKey, expected.hoverKey) << testing::PrintToString(text);
@@ -43,7 +43,7 @@ TEST(ReaderAgainstReference, AgreeOnRandomFilesWhateverTheChunks) {
     const SettingsLineReport ignore = [](std::string_view, const SettingsLineReading&) {};
     for (int round = 0; round < 20000 && !HasFailure(); ++round) {
         const std::string text = randomSettingsText(random);
-        ReferenceSettings expected{"", "", -7, -8, 0.25f, 0.5f, 0.75f};
+        Settings expected{"", "", -7, -8, 0.25f, 0.5f, 0.75f};
         referenceRead(text, expected);
 
         Settings whole{"", "", -7, -8, 0.25f, 0.5f, 0.75f};

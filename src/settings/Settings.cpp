@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -97,7 +98,7 @@ std::size_t nextKeyName(std::string_view text, std::size_t from) {
 #if defined(__SSE2__) || defined(_M_X64)
     auto firstKeyName = [&](unsigned mask) -> std::size_t {
         for (; mask != 0; mask &= mask - 1) {
-            const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(mask));
+            const std::size_t candidate = at + static_cast<std::size_t>(std::countr_zero(mask));
             if (keyNameAt(text, candidate) != 0) return candidate;
         }
         return std::string_view::npos;

@@ -80,7 +80,7 @@ std::optional<float> decimal(const std::string& text) {
 
 }  // namespace
 
-void referenceRead(const std::string& text, ReferenceSettings& settings) {
+void referenceRead(const std::string& text, Settings& settings) {
     for (const std::string& line : splitLines(text)) {
         const std::size_t colon = line.find(':');
         const std::string value = colon == std::string::npos ? line : line.substr(colon + 1);

@@ -1,18 +1,10 @@
 #pragma once
 // A second, plainly written reading of the settings rules, kept apart from
 // the plug-in's reader so that the two can be checked against each other.
+// Only the record is shared.
 
-#include <cstdint>
 #include <string>
 
-struct ReferenceSettings {
-    std::string hoverKeyText;
-    std::string throwKeyText;
-    std::int32_t hoverKey;
-    std::int32_t throwKey;
-    float speedX;
-    float speedY;
-    float speedZ;
-};
+#include "settings/Settings.h"
 
-void referenceRead(const std::string& text, ReferenceSettings& settings);
+void referenceRead(const std::string& text, Settings& settings);
