@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "Host.h"
+#include "LiveEdits.h"
 
 #include <psapi.h>
 
@@ -295,105 +296,6 @@ std::size_t workingSetKiB() {
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
     return counters.WorkingSetSize / 1024;
 }
-
-// An editor that keeps changing the settings file while the plug-in reads it
-// every frame: by rename over it, as editors save, and by rewriting it in
-// place, in two writes with the hover key last.
-struct LiveEdits {
-    static constexpr int versionCodes[2] = {0x41, 0x42};
-    std::atomic<bool> stop{false};
-    std::atomic<int> stableCode{0x41};  // the whole file's hover key; -1 while it changes
-    std::atomic<unsigned> generation{0};
-    std::atomic<long> replaces{0}, failedReplaces{0}, refusedWhileHeld{0}, rewrites{0}, failedRewrites{0};
-    std::atomic<long> controlReplaces{0}, failedControlReplaces{0};
-    int fileCode = versionCodes[0];  // the version the file holds; the editor thread's own
-    std::atomic<unsigned long> lastError{0};
-
-    static std::string speedLines(int version) {
-        const char* speed = version == 0 ? "1" : "2";
-        return std::string("Speed_x: ") + speed + "\r\nSpeed_y: " + speed + "\r\nSpeed_z: " + speed + "\r\n";
-    }
-    static std::string hoverLine(int version) {
-        char line[32];
-        std::snprintf(line, sizeof line, "bHover: 0x%X\r\n", versionCodes[version]);
-        return line;
-    }
-    static bool writeAll(HANDLE file, const std::string& text) {
-        DWORD written = 0;
-        return WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
-    }
-    void beginChange() {
-        stableCode = -1;
-        ++generation;
-    }
-    void endChange(int code) {
-        stableCode = code;
-        ++generation;
-    }
-    void replaceWith(int version) {
-        HANDLE file = CreateFileA("Kelvanspur_by_MUSKATI.ini.new", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return;
-        writeAll(file, speedLines(version) + hoverLine(version));
-        CloseHandle(file);
-        beginChange();
-        const long opensBefore = settingsFileWatch.opens;
-        const bool heldBefore = settingsFileWatch.holding != 0;
-        if (MoveFileExA("Kelvanspur_by_MUSKATI.ini.new", "Kelvanspur_by_MUSKATI.ini", MOVEFILE_REPLACE_EXISTING)) {
-            ++replaces;
-            fileCode = versionCodes[version];
-            endChange(fileCode);
-            return;
-        }
-        const DWORD error = GetLastError();
-        const bool held = heldBefore || settingsFileWatch.holding != 0 || settingsFileWatch.opens != opensBefore;
-        // Wine, like Windows without POSIX rename semantics, will not replace a
-        // file that any handle holds open, whatever its sharing.
-        if (held && error == ERROR_ACCESS_DENIED) {
-            ++refusedWhileHeld;
-        } else {
-            ++failedReplaces;
-            lastError = error;
-        }
-        endChange(fileCode);
-    }
-    // The same rename over a file that nobody opens: it must never fail.
-    void replaceControlFile() {
-        HANDLE file = CreateFileA("control.new", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return;
-        writeAll(file, speedLines(0));
-        CloseHandle(file);
-        if (MoveFileExA("control.new", "control.ini", MOVEFILE_REPLACE_EXISTING)) {
-            ++controlReplaces;
-        } else {
-            ++failedControlReplaces;
-        }
-    }
-    void rewriteInPlace(int version) {
-        beginChange();
-        HANDLE file = CreateFileA("Kelvanspur_by_MUSKATI.ini", GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, TRUNCATE_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            ++failedRewrites;
-            lastError = GetLastError();
-            endChange(fileCode);
-            return;
-        }
-        const bool written = writeAll(file, speedLines(version)) && writeAll(file, hoverLine(version));
-        CloseHandle(file);
-        ++rewrites;
-        fileCode = versionCodes[version];
-        endChange(written ? fileCode : -1);
-    }
-    void run() {
-        for (int round = 0; !stop; ++round) {
-            replaceWith(round % 2);
-            rewriteInPlace((round + 1) % 2);
-            replaceControlFile();
-        }
-    }
-};
 
 Options parseOptions(int argc, char** argv) {
     Options options;

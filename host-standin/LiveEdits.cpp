@@ -1,0 +1,104 @@
+#include "LiveEdits.h"
+
+#include <cstdio>
+
+#include "Host.h"
+
+namespace {
+
+constexpr char settingsFile[] = "Kelvanspur_by_MUSKATI.ini";
+
+std::string speedLines(int version) {
+    const char* speed = version == 0 ? "1" : "2";
+    return std::string("Speed_x: ") + speed + "\r\nSpeed_y: " + speed + "\r\nSpeed_z: " + speed + "\r\n";
+}
+
+std::string hoverLine(int version) {
+    char line[32];
+    std::snprintf(line, sizeof line, "bHover: 0x%X\r\n", LiveEdits::versionCodes[version]);
+    return line;
+}
+
+bool writeAll(HANDLE file, const std::string& text) {
+    DWORD written = 0;
+    return WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+}
+
+bool writeNewFile(const char* name, const std::string& text) {
+    HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool written = writeAll(file, text);
+    CloseHandle(file);
+    return written;
+}
+
+}  // namespace
+
+void LiveEdits::beginChange() {
+    stableCode = -1;
+    ++generation;
+}
+
+void LiveEdits::endChange(int code) {
+    stableCode = code;
+    ++generation;
+}
+
+void LiveEdits::replaceWith(int version) {
+    if (!writeNewFile("Kelvanspur_by_MUSKATI.ini.new", speedLines(version) + hoverLine(version))) return;
+    beginChange();
+    const long opensBefore = settingsFileWatch.opens;
+    const bool heldBefore = settingsFileWatch.holding != 0;
+    if (MoveFileExA("Kelvanspur_by_MUSKATI.ini.new", settingsFile, MOVEFILE_REPLACE_EXISTING)) {
+        ++replaces;
+        fileCode = versionCodes[version];
+        endChange(fileCode);
+        return;
+    }
+    const DWORD error = GetLastError();
+    const bool held = heldBefore || settingsFileWatch.holding != 0 || settingsFileWatch.opens != opensBefore;
+    // Wine, like Windows without POSIX rename semantics, will not replace a
+    // file that any handle holds open, whatever its sharing.
+    if (held && error == ERROR_ACCESS_DENIED) {
+        ++refusedWhileHeld;
+    } else {
+        ++failedReplaces;
+        lastError = error;
+    }
+    endChange(fileCode);
+}
+
+// The same rename over a file that nobody opens: it must never fail.
+void LiveEdits::replaceControlFile() {
+    if (!writeNewFile("control.new", speedLines(0))) return;
+    if (MoveFileExA("control.new", "control.ini", MOVEFILE_REPLACE_EXISTING)) {
+        ++controlReplaces;
+    } else {
+        ++failedControlReplaces;
+    }
+}
+
+void LiveEdits::rewriteInPlace(int version) {
+    beginChange();
+    HANDLE file = CreateFileA(settingsFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        ++failedRewrites;
+        lastError = GetLastError();
+        endChange(fileCode);
+        return;
+    }
+    const bool written = writeAll(file, speedLines(version)) && writeAll(file, hoverLine(version));
+    CloseHandle(file);
+    ++rewrites;
+    fileCode = versionCodes[version];
+    endChange(written ? fileCode : -1);
+}
+
+void LiveEdits::run() {
+    for (int round = 0; !stop; ++round) {
+        replaceWith(round % 2);
+        rewriteInPlace((round + 1) % 2);
+        replaceControlFile();
+    }
+}
