@@ -11,9 +11,19 @@ build_windows
 build_native
 build_sanitized
 build_fuzz
-(cd "$build/native" && ctest --output-on-failure -j "$jobs")
-(cd "$build/native-sanitized" && ctest --output-on-failure -j "$jobs")
-(cd "$build/windows" && ctest --output-on-failure -j "$jobs")
-(cd "$build/fuzz" && ctest --output-on-failure)
+summary="$build/test-summary.log"
+: >"$summary"
+run_ctest() {
+    (cd "$1" && ctest --output-on-failure -j "$jobs") | tee -a "$summary"
+}
+run_ctest "$build/native"
+run_ctest "$build/native-sanitized"
+run_ctest "$build/windows"
+run_ctest "$build/fuzz"
 echo "Fuzzing the settings reader for ${FUZZ_SECONDS:-60} s"
 run_fuzz "${FUZZ_SECONDS:-60}"
+
+# Every ctest run above passed, or this line would not be reached.
+total=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$summary" | awk '{ sum += $1 } END { print sum }')
+echo
+echo "tests: $total passed, 0 failed"
