@@ -60,12 +60,12 @@ void needArgs(const Scenario& scenario, const ScenarioStep& step, std::size_t co
     if (step.words.size() != count) fail(step, scenario, std::string("usage: ") + usage);
 }
 
-std::string settingsFileText(const std::string& spec) {
+std::string settingsFileText(const std::string& barSeparatedLines) {
     std::string text;
     std::size_t start = 0;
     for (;;) {
-        std::size_t bar = spec.find('|', start);
-        std::string line = spec.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+        std::size_t bar = barSeparatedLines.find('|', start);
+        std::string line = barSeparatedLines.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
         line.erase(0, line.find_first_not_of(' '));
         line.erase(line.find_last_not_of(' ') + 1);
         text += line + "\r\n";
@@ -74,8 +74,8 @@ std::string settingsFileText(const std::string& spec) {
     }
 }
 
-void writeSettings(const std::string& spec) {
-    std::ofstream("Kelvanspur_by_MUSKATI.ini", std::ios::binary | std::ios::trunc) << settingsFileText(spec);
+void writeSettings(const std::string& barSeparatedLines) {
+    std::ofstream("Kelvanspur_by_MUSKATI.ini", std::ios::binary | std::ios::trunc) << settingsFileText(barSeparatedLines);
 }
 
 void sendKeyMessage(int code, bool wasDown, bool release) {
