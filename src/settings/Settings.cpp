@@ -282,10 +282,15 @@ void applyLine(std::string_view line, Settings& settings, const SettingsLineRepo
     if (report != nullptr) (*report)(line, reading);
 }
 
-// CR LF counts as a single LF, as the platform's text mode reads it.
-void applyCompleteLine(std::string_view line, Settings& settings, const SettingsLineReport* report) {
+// A line that ended in LF, without the CR of a CR LF pair: the platform's
+// text mode reads CR LF as a single LF.
+std::string_view withoutLineEnd(std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
-    applyLine(line, settings, report);
+    return line;
+}
+
+void applyCompleteLine(std::string_view line, Settings& settings, const SettingsLineReport* report) {
+    applyLine(withoutLineEnd(line), settings, report);
 }
 
 // Applies only the lines that name a key: a line that names none changes
@@ -298,9 +303,7 @@ void applyKeyLines(std::string_view lines, Settings& settings) {
         const std::size_t end = lines.find('\n', at);
         unsigned names = 0;
         for (; at < end; at = nextKeyName(lines, at + 1)) names |= keyNameAt(lines, at);
-        std::string_view line = lines.substr(start, end - start);
-        if (line.ends_with('\r')) line.remove_suffix(1);  // CR LF reads as LF
-        applyNamedLine(line, names, settings);
+        applyNamedLine(withoutLineEnd(lines.substr(start, end - start)), names, settings);
     }
 }
 
