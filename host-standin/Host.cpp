@@ -3,10 +3,10 @@
 #include "Host.h"
 
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
+#include "hook/NativeCallText.h"
 #include "hook/NativeTable.h"
 
 HostState host;
@@ -16,14 +16,6 @@ namespace {
 // High halves carry noise: a plug-in that reads them gets nonsense.
 constexpr std::uint64_t noise = 0x5A5A5A5A00000000u;
 std::uint64_t resultWords[3];
-
-std::string formatFloat(float value) {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-float wordFloat(std::uint64_t word) { return std::bit_cast<float>(static_cast<std::uint32_t>(word)); }
-std::int32_t wordInt(std::uint64_t word) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(word)); }
 
 void fault(const std::string& message) { host.errors.push_back(message); }
 
@@ -180,22 +172,6 @@ void scriptFiberMain(void*) {
 }
 
 }  // namespace
-
-std::string describeWords(std::uint64_t hash, const std::vector<std::uint64_t>& words) {
-    const NativeDescription* native = describeNative(hash);
-    std::string text(native->name);
-    text += '(';
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i > 0) text += ", ";
-        switch (native->arguments[i]) {
-            case 'f': text += formatFloat(wordFloat(words[i])); break;
-            case 'o': text += '&'; break;
-            case 's': text += '"' + std::string(reinterpret_cast<const char*>(words[i])) + '"'; break;
-            default: text += std::to_string(wordInt(words[i])); break;
-        }
-    }
-    return text + ')';
-}
 
 void runScriptStep() {
     if (host.scriptFiber == nullptr) {
@@ -355,11 +331,11 @@ extern "C" std::uint64_t* standInNativeCall() {
         answerInt(0);
         return resultWords;
     }
-    std::string call = describeWords(host.callHash, host.callWords);
+    std::string call = describeNativeCall(*native, host.callWords);
     answer(native->hash, host.callWords);
     if (native->result == 'v') {
-        call += " -> (" + formatFloat(wordFloat(resultWords[0])) + ", " +
-                formatFloat(wordFloat(resultWords[1])) + ", " + formatFloat(wordFloat(resultWords[2])) + ")";
+        call += " -> (" + floatText(wordFloat(resultWords[0])) + ", " +
+                floatText(wordFloat(resultWords[1])) + ", " + floatText(wordFloat(resultWords[2])) + ")";
     } else if (native->result != '-') {
         call += " -> " + std::to_string(wordInt(resultWords[0]));
     }

@@ -65,4 +65,3 @@ void runScriptStep();
 // Points the plug-in's imports of GetKeyState at the stand-in's world, and
 // of CreateFileA and CloseHandle at the settings-file watch.
 bool redirectImports(HMODULE plugin);
-std::string describeWords(std::uint64_t hash, const std::vector<std::uint64_t>& words);

@@ -1,10 +1,10 @@
 #include "FakeHost.h"
 
 #include <bit>
-#include <charconv>
 #include <cstring>
 #include <stdexcept>
 
+#include "hook/NativeCallText.h"
 #include "hook/NativeTable.h"
 
 namespace {
@@ -24,12 +24,6 @@ std::uint64_t answer[3];
 std::uint64_t intWord(std::int32_t value) { return noise | static_cast<std::uint32_t>(value); }
 
 std::uint64_t floatWord(float value) { return noise | std::bit_cast<std::uint32_t>(value); }
-
-float wordFloat(std::uint64_t word) { return std::bit_cast<float>(static_cast<std::uint32_t>(word)); }
-
-std::int32_t wordInt(std::uint64_t word) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(word));
-}
 
 void store(std::uint64_t address, std::int32_t value) {
     std::memcpy(reinterpret_cast<void*>(address), &value, sizeof value);
@@ -96,26 +90,6 @@ void answerNative(FakeWorld& world, Native native, const std::vector<std::uint64
     }
 }
 
-std::string describeWord(char kind, std::uint64_t word) {
-    switch (kind) {
-        case 'f': return traceFloat(wordFloat(word));
-        case 'o': return "&";
-        case 's': return '"' + std::string(reinterpret_cast<const char*>(word)) + '"';
-        default: return std::to_string(wordInt(word));
-    }
-}
-
-std::string describeCall(const NativeDescription& native, const std::vector<std::uint64_t>& words) {
-    std::string text(native.name);
-    text += '(';
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i > 0) text += ", ";
-        char kind = i < native.arguments.size() ? native.arguments[i] : 'i';
-        text += describeWord(kind, words[i]);
-    }
-    return text + ')';
-}
-
 }  // namespace
 
 FakeHost& fakeHost() { return *host; }
@@ -129,12 +103,6 @@ void resetFakeHost() {
 void FakeHost::clearTrace() {
     trace.clear();
     rawCalls.clear();
-}
-
-std::string traceFloat(float value) {
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
 }
 
 // The host library's functions, as the plug-in declares them.
@@ -175,7 +143,7 @@ UINT64* nativeCall() {
         throw std::logic_error("wrong argument count for " + std::string(native->name));
     }
     host->rawCalls.push_back({pending.hash, pending.words});
-    host->trace.push_back(describeCall(*native, pending.words));
+    host->trace.push_back(describeNativeCall(*native, pending.words));
     if (!host->nextAnswer.empty()) {
         std::copy(host->nextAnswer.begin(), host->nextAnswer.end(), answer);
         host->nextAnswer.clear();

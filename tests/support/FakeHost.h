@@ -69,6 +69,3 @@ struct FakeHost {
 // The host that the plug-in's calls reach; tests own it.
 FakeHost& fakeHost();
 void resetFakeHost();
-
-// Formats a float the way the trace shows it (shortest exact form).
-std::string traceFloat(float value);
