@@ -33,31 +33,17 @@ struct Options {
     double liveEditSeconds = 0;
 };
 
-[[noreturn]] void fail(const ScenarioStep& step, const Scenario& scenario, const std::string& message) {
-    throw ScenarioError(scenario.path + ":" + std::to_string(step.line) + ": " + message);
-}
-
 int parseKey(const Scenario& scenario, const ScenarioStep& step, const std::string& text) {
     int code = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code, 16);
     if (error != std::errc() || end != text.data() + text.size() || code < 1 || code > 254) {
-        fail(step, scenario, "expected a virtual-key code in hexadecimal, got '" + text + "'");
+        scenarioFail(scenario, step.line, "expected a virtual-key code in hexadecimal, got '" + text + "'");
     }
     return code;
 }
 
-template <class T>
-T parseNumber(const Scenario& scenario, const ScenarioStep& step, const std::string& text) {
-    T value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        fail(step, scenario, "expected a number, got '" + text + "'");
-    }
-    return value;
-}
-
 void needArgs(const Scenario& scenario, const ScenarioStep& step, std::size_t count, const char* usage) {
-    if (step.words.size() != count) fail(step, scenario, std::string("usage: ") + usage);
+    if (step.words.size() != count) scenarioFail(scenario, step.line, std::string("usage: ") + usage);
 }
 
 std::string settingsFileText(const std::string& barSeparatedLines) {
@@ -108,18 +94,18 @@ void applyEvent(const Scenario& scenario, const ScenarioStep& step, World& world
         if (apply) world.lockOnTarget = target;
     } else if (verb == "camera") {
         needArgs(scenario, step, 2, "camera MODE");
-        const int mode = parseNumber<int>(scenario, step, step.words[1]);
+        const int mode = scenarioInt(scenario, step.line, step.words[1]);
         if (apply) world.cameraViewMode = mode;
     } else if (verb == "turn") {
         needArgs(scenario, step, 2, "turn DEGREES");
-        const float heading = parseNumber<float>(scenario, step, step.words[1]);
+        const float heading = scenarioFloat(scenario, step.line, step.words[1]);
         if (apply) world.playerHeading = heading;
     } else if (verb == "settings") {
         if (apply) writeSettings(step.text.substr(step.text.find("settings") + 8));
     } else if (verb == "delete-settings") {
         if (apply) std::filesystem::remove("Kelvanspur_by_MUSKATI.ini");
     } else {
-        fail(step, scenario, "unknown event '" + verb + "'");
+        scenarioFail(scenario, step.line, "unknown event '" + verb + "'");
     }
 }
 
@@ -190,14 +176,14 @@ std::string checkExpectation(const Scenario& scenario, const ScenarioStep& step,
                              const World& world) {
     const auto& w = step.words;
     auto entity = [&](std::size_t i) { return entityHandle(scenario, w.at(i), step.line); };
-    auto number = [&](std::size_t i) { return parseNumber<float>(scenario, step, w.at(i)); };
-    auto whole = [&](std::size_t i) { return parseNumber<int>(scenario, step, w.at(i)); };
+    auto number = [&](std::size_t i) { return scenarioFloat(scenario, step.line, w.at(i)); };
+    auto whole = [&](std::size_t i) { return scenarioInt(scenario, step.line, w.at(i)); };
     auto arity = [&](std::size_t n, const char* usage) {
-        if (w.size() != n) fail(step, scenario, std::string("usage: expect ") + usage);
+        if (w.size() != n) scenarioFail(scenario, step.line, std::string("usage: expect ") + usage);
     };
     auto frameAt = [&](int frame) -> const FrameRecord& {
         if (frame < 0 || frame >= static_cast<int>(run->frames.size())) {
-            fail(step, scenario, "frame " + std::to_string(frame) + " is outside the scenario");
+            scenarioFail(scenario, step.line, "frame " + std::to_string(frame) + " is outside the scenario");
         }
         return run->frames[frame];
     };
@@ -286,7 +272,7 @@ std::string checkExpectation(const Scenario& scenario, const ScenarioStep& step,
                                      world.entities.at(handle).position);
         if (moved < metres) return w[1] + " travelled only " + std::to_string(moved) + " m";
     } else {
-        fail(step, scenario, "unknown check '" + check + "'");
+        scenarioFail(scenario, step.line, "unknown check '" + check + "'");
     }
     return "";
 }

@@ -23,31 +23,35 @@ std::vector<std::string> splitWords(const std::string& line) {
     return words;
 }
 
-[[noreturn]] void fail(const Scenario& scenario, int line, const std::string& message) {
+}  // namespace
+
+[[noreturn]] void scenarioFail(const Scenario& scenario, int line, const std::string& message) {
     throw ScenarioError(scenario.path + ":" + std::to_string(line) + ": " + message);
 }
 
-int parseInt(const Scenario& scenario, int line, const std::string& text) {
+int scenarioInt(const Scenario& scenario, int line, const std::string& text) {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < 0) {
-        fail(scenario, line, "expected a whole number, got '" + text + "'");
+        scenarioFail(scenario, line, "expected a whole number, got '" + text + "'");
     }
     return value;
 }
 
-float parseFloat(const Scenario& scenario, int line, const std::string& text) {
+float scenarioFloat(const Scenario& scenario, int line, const std::string& text) {
     float value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) {
-        fail(scenario, line, "expected a number, got '" + text + "'");
+        scenarioFail(scenario, line, "expected a number, got '" + text + "'");
     }
     return value;
 }
 
+namespace {
+
 void needWords(const Scenario& scenario, int line, const std::vector<std::string>& words,
                std::size_t least, const char* usage) {
-    if (words.size() < least) fail(scenario, line, std::string("usage: ") + usage);
+    if (words.size() < least) scenarioFail(scenario, line, std::string("usage: ") + usage);
 }
 
 std::string restAfter(const std::string& line, std::size_t wordsToSkip) {
@@ -68,7 +72,7 @@ std::int32_t entityHandle(const Scenario& scenario, const std::string& name, int
     for (const auto& [handle, entity] : scenario.world.entities) {
         if (entity.name == name) return handle;
     }
-    fail(scenario, line, "no entity named '" + name + "'");
+    scenarioFail(scenario, line, "no entity named '" + name + "'");
 }
 
 Scenario loadScenario(const std::string& path) {
@@ -92,19 +96,19 @@ Scenario loadScenario(const std::string& path) {
             scenario.title = restAfter(line, 1);
         } else if (command == "frames") {
             needWords(scenario, lineNumber, words, 2, "frames N");
-            scenario.frames = parseInt(scenario, lineNumber, words[1]);
+            scenario.frames = scenarioInt(scenario, lineNumber, words[1]);
         } else if (command == "repeat") {
             needWords(scenario, lineNumber, words, 2, "repeat N");
-            scenario.repeat = parseInt(scenario, lineNumber, words[1]);
+            scenario.repeat = scenarioInt(scenario, lineNumber, words[1]);
         } else if (command == "player") {
             needWords(scenario, lineNumber, words, 4, "player X Y Z [heading DEGREES]");
-            scenario.world.playerPosition = {parseFloat(scenario, lineNumber, words[1]),
-                                             parseFloat(scenario, lineNumber, words[2]),
-                                             parseFloat(scenario, lineNumber, words[3])};
+            scenario.world.playerPosition = {scenarioFloat(scenario, lineNumber, words[1]),
+                                             scenarioFloat(scenario, lineNumber, words[2]),
+                                             scenarioFloat(scenario, lineNumber, words[3])};
             if (words.size() >= 6 && words[4] == "heading") {
-                scenario.world.playerHeading = parseFloat(scenario, lineNumber, words[5]);
+                scenario.world.playerHeading = scenarioFloat(scenario, lineNumber, words[5]);
             } else if (words.size() != 4) {
-                fail(scenario, lineNumber, "usage: player X Y Z [heading DEGREES]");
+                scenarioFail(scenario, lineNumber, "usage: player X Y Z [heading DEGREES]");
             }
         } else if (command == "character" || command == "vehicle" || command == "object") {
             const char* usage = "character|vehicle|object NAME X Y Z [in VEHICLE]";
@@ -114,23 +118,23 @@ Scenario loadScenario(const std::string& path) {
             entity.kind = command == "character" ? Kind::character
                           : command == "vehicle" ? Kind::vehicle
                                                  : Kind::object;
-            entity.position = {parseFloat(scenario, lineNumber, words[2]),
-                               parseFloat(scenario, lineNumber, words[3]),
-                               parseFloat(scenario, lineNumber, words[4])};
+            entity.position = {scenarioFloat(scenario, lineNumber, words[2]),
+                               scenarioFloat(scenario, lineNumber, words[3]),
+                               scenarioFloat(scenario, lineNumber, words[4])};
             for (const auto& [handle, other] : scenario.world.entities) {
-                if (other.name == entity.name) fail(scenario, lineNumber, "'" + entity.name + "' is named twice");
+                if (other.name == entity.name) scenarioFail(scenario, lineNumber, "'" + entity.name + "' is named twice");
             }
             if (words.size() == 7 && words[5] == "in" && command == "character") {
                 seats.push_back({nextHandle, {words[6], lineNumber}});
             } else if (words.size() != 5) {
-                fail(scenario, lineNumber, std::string("usage: ") + usage);
+                scenarioFail(scenario, lineNumber, std::string("usage: ") + usage);
             }
             scenario.world.entities[nextHandle++] = entity;
         } else if (command == "settings") {
             scenario.settings = restAfter(line, 1);
         } else if (command == "at") {
             needWords(scenario, lineNumber, words, 3, "at FRAME EVENT");
-            ScenarioStep step{lineNumber, parseInt(scenario, lineNumber, words[1]),
+            ScenarioStep step{lineNumber, scenarioInt(scenario, lineNumber, words[1]),
                               {words.begin() + 2, words.end()}, restAfter(line, 2)};
             scenario.events.push_back(step);
         } else if (command == "expect") {
@@ -138,7 +142,7 @@ Scenario loadScenario(const std::string& path) {
             scenario.expectations.push_back(
                 {lineNumber, 0, {words.begin() + 1, words.end()}, restAfter(line, 1)});
         } else {
-            fail(scenario, lineNumber, "unknown command '" + command + "'");
+            scenarioFail(scenario, lineNumber, "unknown command '" + command + "'");
         }
     }
     std::stable_sort(scenario.events.begin(), scenario.events.end(),
@@ -146,7 +150,7 @@ Scenario loadScenario(const std::string& path) {
     for (const auto& [character, seat] : seats) {
         std::int32_t vehicle = entityHandle(scenario, seat.first, seat.second);
         if (scenario.world.entities[vehicle].kind != Kind::vehicle) {
-            fail(scenario, seat.second, "'" + seat.first + "' is not a vehicle");
+            scenarioFail(scenario, seat.second, "'" + seat.first + "' is not a vehicle");
         }
         scenario.world.entities[character].seatedIn = vehicle;
     }

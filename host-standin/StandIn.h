@@ -67,6 +67,10 @@ struct Scenario {
 };
 
 Scenario loadScenario(const std::string& path);
+// Throw a ScenarioError naming the scenario file and line.
+[[noreturn]] void scenarioFail(const Scenario& scenario, int line, const std::string& message);
+int scenarioInt(const Scenario& scenario, int line, const std::string& text);  // a whole number, 0 or more
+float scenarioFloat(const Scenario& scenario, int line, const std::string& text);
 std::int32_t entityHandle(const Scenario& scenario, const std::string& name, int line);
 
 // What one frame showed: the phase of the plug-in and every entity's state.
