@@ -7,7 +7,7 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 set(sanitizers -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
 add_executable(settings_fuzz fuzz/SettingsFuzz.cpp tests/support/ReferenceSettings.cpp
-               src/settings/Settings.cpp src/settings/ReadSettings.cpp)
+               src/settings/Settings.cpp)
 target_include_directories(settings_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
 target_compile_options(settings_fuzz PRIVATE ${sanitizers} -g)
 target_link_options(settings_fuzz PRIVATE ${sanitizers})

@@ -7,7 +7,8 @@ enable_testing()
 add_library(kelvanspur_logic STATIC ${KELVANSPUR_SOURCES})
 target_include_directories(kelvanspur_logic PUBLIC ${PROJECT_SOURCE_DIR}/src)
 
-add_library(fake_host STATIC tests/support/FakeHost.cpp tests/support/ReferenceSettings.cpp)
+add_library(fake_host STATIC tests/support/FakeHost.cpp tests/support/FakeFileSystem.cpp
+            tests/support/ReferenceSettings.cpp)
 target_include_directories(fake_host PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
 
 add_executable(unit_tests
@@ -15,6 +16,7 @@ add_executable(unit_tests
   tests/NativesTest.cpp
   tests/EntryTest.cpp
   tests/FrameLoopTest.cpp
+  tests/SettingsFileCheckTest.cpp
   tests/GrabTest.cpp
   tests/SettingsCheckerTest.cpp
   tests/ReaderDifferentialTest.cpp
@@ -28,7 +30,7 @@ target_compile_options(unit_tests PRIVATE -Wno-missing-field-initializers)
 gtest_discover_tests(unit_tests)
 
 # Heap use, with the allocator of the test program counted, against a host that does nothing.
-add_library(null_host STATIC bench/NullHost.cpp)
+add_library(null_host STATIC bench/NullHost.cpp ${KELVANSPUR_FILE_SYSTEM})
 target_include_directories(null_host PUBLIC ${PROJECT_SOURCE_DIR}/src)
 add_executable(heap_tests tests/HeapTest.cpp)
 target_include_directories(heap_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1,6 +1,6 @@
 # kelvanspur-settings-check: explains a settings file with the plug-in's own reader.
 
-add_executable(kelvanspur-settings-check settings-checker/main.cpp)
+add_executable(kelvanspur-settings-check settings-checker/main.cpp ${KELVANSPUR_FILE_SYSTEM})
 add_library(settings_checker STATIC settings-checker/SettingsCheck.cpp settings-checker/KeyNames.cpp
             src/settings/Settings.cpp src/settings/ReadSettings.cpp)
 target_include_directories(settings_checker PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/settings-checker)

@@ -29,7 +29,7 @@ else()
 endif()
 add_custom_target(host_import_lib DEPENDS ${HOST_IMPORT_LIB})
 
-add_library(Kelvanspur SHARED ${KELVANSPUR_SOURCES})
+add_library(Kelvanspur SHARED ${KELVANSPUR_SOURCES} ${KELVANSPUR_FILE_SYSTEM})
 add_dependencies(Kelvanspur host_import_lib)
 set_target_properties(Kelvanspur PROPERTIES PREFIX "" SUFFIX ".asi")
 target_link_libraries(Kelvanspur PRIVATE ${HOST_IMPORT_LIB})

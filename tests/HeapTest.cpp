@@ -54,7 +54,8 @@ TEST(Heap, AMillionPassesLeaveTheHeapFlat) {
     const long long settled = liveBlocks();
     const long long allocatedBefore = allocations.load();
     for (int pass = 0; pass < 1'000'000; ++pass) runPass(state);
-    EXPECT_GE(allocations.load() - allocatedBefore, 1'000'000);  // the long token, once a pass
+    // The long token, once a read; the file is read at least every so many passes.
+    EXPECT_GE(allocations.load() - allocatedBefore, 1'000'000 / settingsReadAtLeastEvery);
     EXPECT_EQ(liveBlocks(), settled);
     EXPECT_EQ(state.settings.hoverKey, 0x45);
 }

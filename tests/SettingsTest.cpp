@@ -172,12 +172,12 @@ TEST(SettingsText, LinesSplitAcrossChunksReadAsWhole) {
 TEST(ReadSettings, ReadsTheFileInTheWorkingDirectory) {
     TempDirectory directory;
     Settings settings = before();
-    readSettings(settings);  // no file yet: nothing changes
+    EXPECT_FALSE(readSettingsFile(settingsFileName, settings));  // no file yet: nothing changes
     EXPECT_EQ(settings.hoverKey, -1);
     EXPECT_EQ(settings.speedX, 0.25f);
 
     writeSettingsFile("bHover: 2D\r\nbThrow: 1A\r\nSpeed_x: 3\r\nSpeed_z: -1.5");
-    readSettings(settings);
+    EXPECT_TRUE(readSettingsFile(settingsFileName, settings));
     EXPECT_EQ(settings.hoverKey, 45);
     EXPECT_EQ(settings.throwKey, 26);
     EXPECT_EQ(settings.speedX, 3.0f);
@@ -194,7 +194,7 @@ TEST(ReadSettings, LongLinesAcrossTheReadBufferAreWhole) {
     text += "Speed_x: 7";
     writeSettingsFile(text);
     Settings settings = before();
-    readSettings(settings);
+    EXPECT_TRUE(readSettingsFile(settingsFileName, settings));
     EXPECT_EQ(settings.hoverKey, 45);
     EXPECT_EQ(settings.hoverKeyText, "2D");
     EXPECT_EQ(settings.throwKey, 26);
@@ -205,7 +205,7 @@ TEST(ReadSettings, UnreadableFileChangesNothing) {
     TempDirectory directory;
     std::filesystem::create_directory(settingsFileName);
     Settings settings = before();
-    readSettings(settings);
+    EXPECT_FALSE(readSettingsFile(settingsFileName, settings));  // a folder opens, but reading it fails
     EXPECT_EQ(settings.hoverKey, -1);
     EXPECT_EQ(settings.hoverKeyText, "");
     EXPECT_EQ(settings.speedZ, 0.75f);

@@ -19,7 +19,7 @@ void runPass(FrameLoopState& state) {
     Settings& settings = state.settings;
     settings.hoverKeyText.clear();
     settings.throwKeyText.clear();
-    readSettings(settings);
+    readSettings(settings, state.settingsFileCheck);
 
     bool weaponKnown = queryWeapon(state);
     // After a throw the gate is tested again at once, with the same settings.

@@ -6,6 +6,7 @@
 // Everything the script keeps from one pass to the next.
 struct FrameLoopState {
     Settings settings = shippedSettings();
+    SettingsFileCheck settingsFileCheck;
     Hash weaponHash = 0;
     Entity currentTarget = 0;
 };

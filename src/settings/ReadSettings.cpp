@@ -1,18 +1,7 @@
-// The settings file itself: opened, read to its end and closed on every call.
+// The settings file itself, through the file functions of FileSystem.h.
 
+#include "FileSystem.h"
 #include "Settings.h"
-
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#else
-#include <cerrno>
-
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -21,57 +10,35 @@ namespace {
 constexpr std::size_t chunkSize = 64 * 1024;
 alignas(4096) char chunk[chunkSize];
 
-#ifdef _WIN32
-struct SettingsFile {
-    // Sharing read, write and delete lets an editor replace the file while
-    // the game reads it every frame.
-    explicit SettingsFile(const char* path)
-        : handle(CreateFileA(path, GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)) {}
-    SettingsFile(const SettingsFile&) = delete;
-    SettingsFile& operator=(const SettingsFile&) = delete;
-    HANDLE handle;
-    ~SettingsFile() {
-        if (isOpen()) CloseHandle(handle);
+struct OpenFile {
+    explicit OpenFile(const char* path) : handle(openForReading(path)) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (handle != noFile) closeFile(handle);
     }
-    bool isOpen() const { return handle != INVALID_HANDLE_VALUE; }
-    // Bytes read; 0 at the end of the file, -1 when reading failed.
-    long read() {
-        DWORD got = 0;
-        return ReadFile(handle, chunk, chunkSize, &got, nullptr) ? static_cast<long>(got) : -1;
-    }
+    FileHandle handle;
 };
-#else
-struct SettingsFile {
-    explicit SettingsFile(const char* path) : descriptor(::open(path, O_RDONLY | O_CLOEXEC)) {}
-    SettingsFile(const SettingsFile&) = delete;
-    SettingsFile& operator=(const SettingsFile&) = delete;
-    int descriptor;
-    ~SettingsFile() {
-        if (isOpen()) ::close(descriptor);
-    }
-    bool isOpen() const { return descriptor >= 0; }
-    // Bytes read; 0 at the end of the file, -1 when reading failed.
-    long read() {
-        ssize_t got;
-        do {
-            got = ::read(descriptor, chunk, chunkSize);
-        } while (got < 0 && errno == EINTR);
-        return got;
-    }
-};
-#endif
+
+// A last-write time this much older than the clock will change with the
+// next write, since even FAT's two-second clock has ticked since. A younger
+// one may share its tick with a write still to come, which would then leave
+// the stamp as it is.
+constexpr std::uint64_t settledAge = 2 * 10'000'000u;
+
+bool settled(const FileStamp& stamp, std::uint64_t now) {
+    return now >= stamp.lastWriteTime && now - stamp.lastWriteTime >= settledAge;
+}
 
 }  // namespace
 
 bool readSettingsFile(const char* path, Settings& settings, const SettingsLineReport* report) {
-    SettingsFile file(path);
-    if (!file.isOpen()) return false;
+    OpenFile file(path);
+    if (file.handle == noFile) return false;
     // Stays empty, and so never allocates, unless a line crosses a chunk.
     std::string pendingLine;
     for (;;) {
-        const long got = file.read();
+        const long got = readFrom(file.handle, chunk, chunkSize);
         // A line cut short by a failed read is not the file's last line: drop it.
         if (got < 0) return false;
         feedSettingsText(std::string_view(chunk, static_cast<std::size_t>(got)), pendingLine, settings,
@@ -85,4 +52,26 @@ bool readSettingsFile(const char* path, Settings& settings, const SettingsLineRe
     return true;
 }
 
-void readSettings(Settings& settings) { readSettingsFile(settingsFileName, settings); }
+void readSettings(Settings& settings, SettingsFileCheck& check) {
+    // The clock first: a write after it gets a later time, so never a stamp
+    // that passes for settled.
+    const std::uint64_t now = fileClockNow();
+    FileStamp stamp;
+    const StampResult found = stampOf(settingsFileName, stamp);
+    if (found == StampResult::missing) {
+        // Nothing to open; whatever appears next is read.
+        check.trusted = false;
+        return;
+    }
+    // Reading the same bytes again gives the same record, so an unchanged
+    // file need not be read; still read at least every so often, for the
+    // edit that keeps the size and sets the times back.
+    if (found == StampResult::stamped && check.trusted && stamp == check.lastRead &&
+        ++check.passesSinceRead < settingsReadAtLeastEvery) {
+        return;
+    }
+    check.passesSinceRead = 0;
+    const bool complete = readSettingsFile(settingsFileName, settings);
+    check.lastRead = stamp;
+    check.trusted = complete && found == StampResult::stamped && settled(stamp, now);
+}

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "FileSystem.h"
+
 struct Settings {
     std::string hoverKeyText;
     std::string throwKeyText;
@@ -91,6 +93,20 @@ void readSettingsText(std::string_view text, Settings& settings,
 bool readSettingsFile(const char* path, Settings& settings,
                       const SettingsLineReport* report = nullptr);
 
-// Reads the settings file in the working directory into the record. A file
-// that can't be opened or read leaves every field it didn't reach as it was.
-void readSettings(Settings& settings);
+// What the per-frame read keeps of its last reading of the file, so that it
+// opens the file only when the file may have changed.
+struct SettingsFileCheck {
+    FileStamp lastRead;
+    bool trusted = false;  // lastRead was a complete read and is sure to change with the file
+    int passesSinceRead = 0;
+};
+
+// However unchanged the file looks, it is read at least once in this many passes.
+inline constexpr int settingsReadAtLeastEvery = 30;
+
+// Brings the record up to the settings file in the working directory: reads
+// the file when its stamp differs from that of the last complete read, when
+// that stamp was taken too soon after a write to be trusted, or when the
+// last read is settingsReadAtLeastEvery passes old. A file that can't be
+// opened or read leaves every field it didn't reach as it was.
+void readSettings(Settings& settings, SettingsFileCheck& check);

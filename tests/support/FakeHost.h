@@ -50,8 +50,19 @@ struct RawNativeCall {
     std::vector<std::uint64_t> words;
 };
 
+// The settings reader's file functions: real files, counted, and a read
+// that can be made to fail.
+struct FakeFiles {
+    int opens = 0;
+    int reads = 0;
+    int stampQueries = 0;
+    int failRead = 0;  // the read of this number, within one open, fails; once
+    int readsThisOpen = 0;
+};
+
 struct FakeHost {
     FakeWorld world;
+    FakeFiles files;
     // Readable trace: "name(args)" for natives, "scriptWait(ms)", "GetKeyState(vk)".
     std::vector<std::string> trace;
     std::vector<RawNativeCall> rawCalls;
