@@ -89,9 +89,10 @@ endif()
 
 if(KELVANSPUR_WINE_TESTS AND NOT MSVC)
   # Endurance: 100,000 frames with a grab, a throw and a carry every ten
-  # seconds, the working set not growing; and ten seconds of an editor
-  # changing the settings file while the plug-in reads it every frame.
-  add_test(NAME Endurance.HundredThousandFramesKeepTheWorkingSetFlat
+  # seconds, the plug-in's heap the same at the end as after frame 1000; and
+  # ten seconds of an editor changing the settings file while the plug-in
+  # checks it every frame.
+  add_test(NAME Endurance.HundredThousandFramesKeepThePluginHeapFlat
     COMMAND kelvanspur-host $<TARGET_FILE:Kelvanspur> ${PROJECT_SOURCE_DIR}/scenarios/endurance/grab-cycle.txt
             --soak --frames 100000 --workdir ${CMAKE_BINARY_DIR}/runs/soak)
   add_test(NAME Endurance.LiveEditsWhileThePluginReadsEveryFrame

@@ -4,7 +4,10 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+
+#include <malloc.h>
 
 #include "hook/NativeCallText.h"
 #include "hook/NativeTable.h"
@@ -187,7 +190,8 @@ namespace {
 SHORT WINAPI standInGetKeyState(int virtualKey) {
     const bool down = virtualKey >= 0 && virtualKey < 256 && host.world->keysDown[virtualKey];
     host.lastKeyPolled = virtualKey;
-    host.activity.calls.push_back("GetKeyState(" + std::to_string(virtualKey) + ") -> " +
+    if (host.firstKeyPolled < 0) host.firstKeyPolled = virtualKey;
+    if (host.recordCalls) host.activity.calls.push_back("GetKeyState(" + std::to_string(virtualKey) + ") -> " +
                                   (down ? "down" : "up"));
     if (down && host.activity.steered) host.activity.throwKeyDownAfterSteer = true;
     // As Windows reports a key that is down: the high bit and bit 0x80.
@@ -202,10 +206,12 @@ namespace {
 
 decltype(&CreateFileA) systemCreateFileA = CreateFileA;
 decltype(&CloseHandle) systemCloseHandle = CloseHandle;
+decltype(&ReadFile) systemReadFile = ReadFile;
+decltype(&GetFileAttributesExA) systemGetFileAttributesExA = GetFileAttributesExA;
 
 HANDLE WINAPI watchedCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                  DWORD disposition, DWORD flags, HANDLE copyFrom) {
-    const bool settings = name != nullptr && _stricmp(name, "Kelvanspur_by_MUSKATI.ini") == 0;
+    const bool settings = name != nullptr && _stricmp(name, settingsFile) == 0;
     if (!settings) return systemCreateFileA(name, access, share, security, disposition, flags, copyFrom);
     constexpr DWORD fullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     if ((share & fullSharing) != fullSharing) ++settingsFileWatch.opensWithoutFullSharing;
@@ -228,6 +234,73 @@ BOOL WINAPI watchedCloseHandle(HANDLE object) {
         settingsFileWatch.holding = 0;
     }
     return closed;
+}
+
+BOOL WINAPI watchedReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped) {
+    if (file != INVALID_HANDLE_VALUE && file == settingsFileWatch.handle) {
+        ++settingsFileWatch.reads;
+        if (settingsFileWatch.failNextRead.exchange(false)) {
+            SetLastError(ERROR_READ_FAULT);
+            return FALSE;
+        }
+    }
+    return systemReadFile(file, buffer, size, got, overlapped);
+}
+
+BOOL WINAPI watchedGetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
+    if (name != nullptr && _stricmp(name, settingsFile) == 0) ++settingsFileWatch.attributeQueries;
+    return systemGetFileAttributesExA(name, level, information);
+}
+
+}  // namespace
+
+PluginHeapCount pluginHeap;
+
+namespace {
+
+// Block sizes come from the runtime itself, so a free needs no table.
+void countBlock(void* block, int sign) {
+    if (block == nullptr) return;
+    if (sign > 0) ++pluginHeap.allocations;
+    pluginHeap.live.blocks += sign;
+    pluginHeap.live.bytes += sign * static_cast<long long>(_msize(block));
+}
+
+void* countedMalloc(std::size_t size) {
+    void* block = std::malloc(size);
+    countBlock(block, 1);
+    return block;
+}
+
+void* countedCalloc(std::size_t count, std::size_t size) {
+    void* block = std::calloc(count, size);
+    countBlock(block, 1);
+    return block;
+}
+
+void* countedRealloc(void* block, std::size_t size) {
+    const long long before = block != nullptr ? static_cast<long long>(_msize(block)) : 0;
+    void* moved = std::realloc(block, size);
+    if (moved != nullptr) {
+        pluginHeap.live.bytes += static_cast<long long>(_msize(moved)) - before;
+        if (block == nullptr) ++pluginHeap.live.blocks;
+        ++pluginHeap.allocations;
+    } else if (block != nullptr && size == 0) {  // the runtime's realloc frees then
+        pluginHeap.live.bytes -= before;
+        --pluginHeap.live.blocks;
+    }
+    return moved;
+}
+
+void countedFree(void* block) {
+    countBlock(block, -1);
+    std::free(block);
+}
+
+char* countedStrdup(const char* text) {
+    char* copy = _strdup(text);
+    countBlock(copy, 1);
+    return copy;
 }
 
 // Replaces one imported function of `module`; false when it is not imported.
@@ -262,6 +335,20 @@ bool redirectImports(HMODULE plugin) {
     const bool keys = redirectImport(plugin, "USER32.dll", "GetKeyState", reinterpret_cast<const void*>(&standInGetKeyState));
     redirectImport(plugin, "KERNEL32.dll", "CreateFileA", reinterpret_cast<const void*>(&watchedCreateFileA));
     redirectImport(plugin, "KERNEL32.dll", "CloseHandle", reinterpret_cast<const void*>(&watchedCloseHandle));
+    redirectImport(plugin, "KERNEL32.dll", "ReadFile", reinterpret_cast<const void*>(&watchedReadFile));
+    redirectImport(plugin, "KERNEL32.dll", "GetFileAttributesExA",
+                   reinterpret_cast<const void*>(&watchedGetFileAttributesExA));
+    const struct {
+        const char* name;
+        const void* replacement;
+    } heapFunctions[] = {
+        {"malloc", reinterpret_cast<const void*>(&countedMalloc)},
+        {"calloc", reinterpret_cast<const void*>(&countedCalloc)},
+        {"realloc", reinterpret_cast<const void*>(&countedRealloc)},
+        {"free", reinterpret_cast<const void*>(&countedFree)},
+        {"_strdup", reinterpret_cast<const void*>(&countedStrdup)},
+    };
+    for (const auto& function : heapFunctions) redirectImport(plugin, "msvcrt.dll", function.name, function.replacement);
     return keys;
 }
 
@@ -296,7 +383,7 @@ extern "C" void standInScriptWait(DWORD milliseconds) {
         return;
     }
     if (host.callOpen) fault("scriptWait inside a native call");
-    host.activity.calls.push_back("scriptWait(" + std::to_string(milliseconds) + ")");
+    if (host.recordCalls) host.activity.calls.push_back("scriptWait(" + std::to_string(milliseconds) + ")");
     host.wakeAtMs = host.nowMs + milliseconds;
     SwitchToFiber(host.mainFiber);
 }
@@ -329,6 +416,10 @@ extern "C" std::uint64_t* standInNativeCall() {
         fault(std::string(native->name) + " called with " + std::to_string(host.callWords.size()) +
               " arguments");
         answerInt(0);
+        return resultWords;
+    }
+    if (!host.recordCalls) {
+        answer(native->hash, host.callWords);
         return resultWords;
     }
     std::string call = describeNativeCall(*native, host.callWords);

@@ -43,25 +43,45 @@ struct HostState {
 
     World* world = nullptr;
     ScriptActivity activity;
+    int firstKeyPolled = -1;  // in this step: the hover key, while the gate is closed
     int lastKeyPolled = -1;
     std::vector<ThrowRecord> throws;
     std::string pendingNotice;
     std::vector<std::string> errors;  // protocol faults: each fails the run
+    bool recordCalls = true;  // off while measuring, so that a native costs what a real host's does
 };
 
 extern HostState host;
 
-// When the plug-in holds its settings file open, and how it opened it.
+// When the plug-in holds its settings file open, how it opened it, and how
+// often it asked for the file's attributes and read it.
 struct SettingsFileWatch {
     std::atomic<int> holding{0};
     std::atomic<long> opens{0};
     std::atomic<long> opensWithoutFullSharing{0};
+    std::atomic<long> attributeQueries{0};
+    std::atomic<long> reads{0};
+    std::atomic<bool> failNextRead{false};
     std::atomic<HANDLE> handle{INVALID_HANDLE_VALUE};
 };
 extern SettingsFileWatch settingsFileWatch;
 
+// The blocks and bytes the plug-in holds from the C runtime's heap, counted
+// from the moment its imports were redirected.
+struct PluginHeap {
+    long long blocks = 0;
+    long long bytes = 0;
+};
+struct PluginHeapCount {
+    PluginHeap live;
+    long long allocations = 0;  // every block handed out
+};
+extern PluginHeapCount pluginHeap;
+
 // Runs the script until its next scriptWait.
 void runScriptStep();
-// Points the plug-in's imports of GetKeyState at the stand-in's world, and
-// of CreateFileA and CloseHandle at the settings-file watch.
+// Points the plug-in's imports of GetKeyState at the stand-in's world; of
+// CreateFileA, ReadFile, CloseHandle and GetFileAttributesExA at the
+// settings-file watch; and of the C runtime's allocation functions at the
+// heap count.
 bool redirectImports(HMODULE plugin);

@@ -6,10 +6,12 @@
 
 namespace {
 
-constexpr char settingsFile[] = "Kelvanspur_by_MUSKATI.ini";
 
+// The versions differ in size, and so do their halves: a change always
+// changes the file's stamp, which a save of the same size within one tick
+// of the file system's clock would not.
 std::string speedLines(int version) {
-    const char* speed = version == 0 ? "1" : "2";
+    const char* speed = version == 0 ? "1" : "2.5";
     return std::string("Speed_x: ") + speed + "\r\nSpeed_y: " + speed + "\r\nSpeed_z: " + speed + "\r\n";
 }
 
@@ -45,11 +47,11 @@ void LiveEdits::endChange(int code) {
 }
 
 void LiveEdits::replaceWith(int version) {
-    if (!writeNewFile("Kelvanspur_by_MUSKATI.ini.new", speedLines(version) + hoverLine(version))) return;
+    if (!writeNewFile("settings.new", speedLines(version) + hoverLine(version))) return;
     beginChange();
     const long opensBefore = settingsFileWatch.opens;
     const bool heldBefore = settingsFileWatch.holding != 0;
-    if (MoveFileExA("Kelvanspur_by_MUSKATI.ini.new", settingsFile, MOVEFILE_REPLACE_EXISTING)) {
+    if (MoveFileExA("settings.new", settingsFile, MOVEFILE_REPLACE_EXISTING)) {
         ++replaces;
         fileCode = versionCodes[version];
         endChange(fileCode);

@@ -1,6 +1,7 @@
 // The runner: loads the plug-in, plays a scenario frame by frame, prints what
 // happened, checks the scenario's expectations and unloads the plug-in.
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -29,8 +30,9 @@ struct Options {
     std::string plotPath;
     bool quiet = false;
     int frames = -1;         // overrides the scenario's
-    bool soak = false;       // keep no frame records; watch the working set
+    bool soak = false;       // keep no frame records; count the plug-in's heap
     double liveEditSeconds = 0;
+    int measurePasses = 0;   // time closed-gate passes against a bare read of the file
 };
 
 int parseKey(const Scenario& scenario, const ScenarioStep& step, const std::string& text) {
@@ -60,9 +62,38 @@ std::string settingsFileText(const std::string& barSeparatedLines) {
     }
 }
 
-void writeSettings(const std::string& barSeparatedLines) {
-    std::ofstream("Kelvanspur_by_MUSKATI.ini", std::ios::binary | std::ios::trunc) << settingsFileText(barSeparatedLines);
+void writeSettings(const std::string& barSeparatedLines, const char* name = settingsFile) {
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << settingsFileText(barSeparatedLines);
 }
+
+// Sets the settings file's last-write time, or with `all` every time it has.
+void setSettingsFileTime(FILETIME time, bool all) {
+    HANDLE file = CreateFileA(settingsFile, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open the settings file to set its times");
+    SetFileTime(file, all ? &time : nullptr, all ? &time : nullptr, &time);
+    CloseHandle(file);
+}
+
+FILETIME settingsFileLastWrite() {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(settingsFile, GetFileExInfoStandard, &data)) {
+        throw std::runtime_error("the settings file has no times to keep");
+    }
+    return data.ftLastWriteTime;
+}
+
+// As a file unpacked or copied an hour ago: old enough that its times are settled.
+void ageSettingsFile() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart -= 3600ull * 10'000'000ull;
+    setSettingsFileTime(FILETIME{time.LowPart, time.HighPart}, true);
+}
+
+// Where the run started; "workdir NAME" moves below it.
+std::filesystem::path runFolder;
 
 void sendKeyMessage(int code, bool wasDown, bool release) {
     if (host.handler != nullptr) host.handler(static_cast<DWORD>(code), 1, 0, 0, 0, wasDown, release);
@@ -100,10 +131,35 @@ void applyEvent(const Scenario& scenario, const ScenarioStep& step, World& world
         needArgs(scenario, step, 2, "turn DEGREES");
         const float heading = scenarioFloat(scenario, step.line, step.words[1]);
         if (apply) world.playerHeading = heading;
-    } else if (verb == "settings") {
-        if (apply) writeSettings(step.text.substr(step.text.find("settings") + 8));
-    } else if (verb == "delete-settings") {
-        if (apply) std::filesystem::remove("Kelvanspur_by_MUSKATI.ini");
+    } else if (verb == "settings" || verb == "replace-settings" || verb == "keep-time-settings") {
+        if (!apply) return;
+        const std::string lines = step.text.substr(step.text.find(verb) + verb.size());
+        if (verb == "settings") {
+            writeSettings(lines);
+        } else if (verb == "replace-settings") {
+            // As editors save: a new file renamed over the old one.
+            writeSettings(lines, "settings.new");
+            if (!MoveFileExA("settings.new", settingsFile, MOVEFILE_REPLACE_EXISTING)) {
+                throw std::runtime_error("cannot rename over the settings file (error " + std::to_string(GetLastError()) + ")");
+            }
+        } else {
+            // As a copy that keeps the original's time.
+            const FILETIME kept = settingsFileLastWrite();
+            writeSettings(lines);
+            setSettingsFileTime(kept, false);
+        }
+    } else if (verb == "delete-settings" || verb == "age-settings" || verb == "fail-read") {
+        needArgs(scenario, step, 1, "delete-settings|age-settings|fail-read");
+        if (!apply) return;
+        if (verb == "delete-settings") std::filesystem::remove(settingsFile);
+        if (verb == "age-settings") ageSettingsFile();
+        if (verb == "fail-read") settingsFileWatch.failNextRead = true;
+    } else if (verb == "workdir") {
+        needArgs(scenario, step, 2, "workdir FOLDER|.");
+        if (!apply) return;
+        const std::filesystem::path folder = runFolder / step.words[1];
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
     } else {
         scenarioFail(scenario, step.line, "unknown event '" + verb + "'");
     }
@@ -228,6 +284,24 @@ std::string checkExpectation(const Scenario& scenario, const ScenarioStep& step,
                 return "frame " + std::to_string(frame) + " is " + frameAt(frame).phase + ", not " + phase;
             }
         }
+    } else if (check == "hover-key" || check == "opens") {
+        const bool key = check == "hover-key";
+        arity(4, key ? "hover-key FROM TO CODE" : "opens FROM TO MOST");
+        const int from = whole(1);
+        const int to = whole(2);
+        const int expected = key ? parseKey(scenario, step, w[3]) : whole(3);
+        if (!run) return "";
+        long opens = 0;
+        for (int frame = from; frame <= to; ++frame) {
+            const FrameRecord& record = frameAt(frame);
+            opens += record.settingsOpens;
+            if (key && record.hoverKeyPolled != expected) {
+                char code[16];
+                std::snprintf(code, sizeof code, "%X", record.hoverKeyPolled);
+                return "frame " + std::to_string(frame) + " polled hover key " + code;
+            }
+        }
+        if (!key && opens > expected) return "the settings file was opened " + std::to_string(opens) + " times";
     } else if (check == "last-call") {
         arity(3, "last-call FRAME NAME");
         const int frame = whole(1);
@@ -277,6 +351,66 @@ std::string checkExpectation(const Scenario& scenario, const ScenarioStep& step,
     return "";
 }
 
+struct Spread {
+    double low, median, high;  // quartiles, microseconds
+};
+
+Spread spreadOf(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const std::size_t n = samples.size();
+    return {samples[n / 4], samples[n / 2], samples[3 * n / 4]};
+}
+
+// Closed-gate passes of the real plug-in, each followed by what a pass used
+// to cost: a bare open, read to the first short read, and close of the same
+// file. Interleaved, so that whatever else the machine does weighs on both.
+void measure(int passes) {
+    ageSettingsFile();
+    host.recordCalls = false;
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    auto microseconds = [&](LONGLONG from, LONGLONG to) { return (to - from) * 1e6 / frequency.QuadPart; };
+    auto now = [] {
+        LARGE_INTEGER time;
+        QueryPerformanceCounter(&time);
+        return time.QuadPart;
+    };
+    static char buffer[64 * 1024];
+    std::vector<double> passTimes, floorTimes;
+    long opensBefore = 0, queriesBefore = 0;
+    constexpr int warmUp = 100;
+    for (int round = -warmUp; round < passes; ++round) {
+        if (round == 0) {
+            opensBefore = settingsFileWatch.opens;
+            queriesBefore = settingsFileWatch.attributeQueries;
+        }
+        host.nowMs += frameMs;
+        const LONGLONG start = now();
+        runScriptStep();
+        const LONGLONG passed = now();
+        HANDLE file = CreateFileA(settingsFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        DWORD got = 0;
+        while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got == sizeof buffer) {
+        }
+        CloseHandle(file);
+        const LONGLONG floorEnd = now();
+        if (round < 0) continue;
+        passTimes.push_back(microseconds(start, passed));
+        floorTimes.push_back(microseconds(passed, floorEnd));
+    }
+    host.recordCalls = true;
+    const Spread pass = spreadOf(passTimes);
+    const Spread floor = spreadOf(floorTimes);
+    std::printf("%d closed-gate passes with the settings file unchanged, each against a bare open, read and close:\n",
+                passes);
+    std::printf("  closed-gate pass       median %8.2f us  (quartiles %.2f-%.2f)\n", pass.median, pass.low, pass.high);
+    std::printf("  open, read, close      median %8.2f us  (quartiles %.2f-%.2f)\n", floor.median, floor.low, floor.high);
+    std::printf("  ratio %.3fx; the plug-in opened the file %ld times and asked for its attributes %ld times\n",
+                pass.median / floor.median, settingsFileWatch.opens - opensBefore,
+                settingsFileWatch.attributeQueries - queriesBefore);
+}
+
 std::size_t workingSetKiB() {
     PROCESS_MEMORY_COUNTERS counters{};
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
@@ -305,6 +439,9 @@ Options parseOptions(int argc, char** argv) {
         } else if (arg == "--soak") {
             options.soak = true;
             options.quiet = true;
+        } else if (arg == "--measure") {
+            options.measurePasses = std::stoi(value());
+            options.quiet = true;
         } else if (arg == "--live-edits") {
             options.liveEditSeconds = std::stod(value());
             options.quiet = true;
@@ -317,7 +454,7 @@ Options parseOptions(int argc, char** argv) {
     if (positional.size() != 2) {
         throw ScenarioError(
             "usage: kelvanspur-host PLUGIN.asi SCENARIO [--workdir DIR] [--trace FILE] [--plot FILE.svg] [--quiet]\n"
-            "       [--frames N] [--soak] [--live-edits SECONDS]");
+            "       [--frames N] [--soak] [--live-edits SECONDS] [--measure PASSES]");
     }
     options.plugin = std::filesystem::absolute(positional[0]).string();
     options.scenario = positional[1];
@@ -338,7 +475,11 @@ int run(const Options& options) {
 
     std::filesystem::create_directories(options.workdir);
     std::filesystem::current_path(options.workdir);
-    std::filesystem::remove("Kelvanspur_by_MUSKATI.ini");
+    runFolder = std::filesystem::current_path();
+    std::filesystem::remove(settingsFile);
+    for (const ScenarioStep& step : scenario.events) {
+        if (step.words[0] == "workdir") std::filesystem::remove(runFolder / step.words[1] / settingsFile);
+    }
     if (scenario.settings) writeSettings(*scenario.settings);
 
     if (!options.quiet) std::printf("scenario: %s\n", scenario.title.c_str());
@@ -363,9 +504,10 @@ int run(const Options& options) {
 
     RunResult result;
     std::size_t nextEvent = 0;
-    const int frames = options.frames >= 0 ? options.frames : scenario.frames;
+    const int frames = options.measurePasses > 0 ? 0 : options.frames >= 0 ? options.frames : scenario.frames;
     const bool live = options.liveEditSeconds > 0;
     std::size_t workingSetWarm = 0;
+    PluginHeapCount heapWarm;
     LiveEdits edits;
     std::thread editor;
     long livePasses = 0, stablePasses = 0, liveViolations = 0;
@@ -373,6 +515,12 @@ int run(const Options& options) {
     const ULONGLONG liveEnd = GetTickCount64() + static_cast<ULONGLONG>(options.liveEditSeconds * 1000);
     if (live) editor = std::thread([&edits] { edits.run(); });
 
+    if (options.measurePasses > 0) {
+        for (const ScenarioStep& event : scenario.events) {
+            if (event.frame == 0) applyEvent(scenario, event, world, true);
+        }
+        measure(options.measurePasses);
+    }
     int framesRun = 0;
     for (int frame = 0; live ? GetTickCount64() < liveEnd : frame < frames; ++frame) {
         if (host.entry == nullptr) break;
@@ -388,6 +536,8 @@ int run(const Options& options) {
         }
         host.activity = {};
         host.lastKeyPolled = -1;
+        host.firstKeyPolled = -1;
+        const long opensBefore = settingsFileWatch.opens;
         const std::size_t throwsBefore = host.throws.size();
         const bool runs = !host.scriptEnded && host.wakeAtMs <= host.nowMs + 0.001;
         const unsigned generationBefore = edits.generation;
@@ -407,7 +557,10 @@ int run(const Options& options) {
                 }
             }
         }
-        if (options.soak && frame == 1000) workingSetWarm = workingSetKiB();
+        if (options.soak && frame == 1000) {
+            workingSetWarm = workingSetKiB();
+            heapWarm = pluginHeap;
+        }
         if (options.soak || live) {
             integrate(world);
             continue;
@@ -415,8 +568,9 @@ int run(const Options& options) {
         for (std::size_t i = throwsBefore; i < host.throws.size(); ++i) host.throws[i].frame = frame;
         integrate(world);
 
-        FrameRecord record{frame, phaseOf(host.activity, runs), host.activity.moved, {}, {},
-                           host.activity.notices, host.activity.calls};
+        FrameRecord record{frame,         phaseOf(host.activity, runs), host.activity.moved, {}, {},
+                           host.activity.notices, host.activity.calls, host.firstKeyPolled,
+                           settingsFileWatch.opens - opensBefore};
         for (const auto& [handle, entity] : world.entities) {
             record.positions[handle] = entity.position;
             record.velocities[handle] = entity.velocity;
@@ -433,14 +587,15 @@ int run(const Options& options) {
     if (live) {
         edits.stop = true;
         editor.join();
-        std::printf("live edits: %ld passes (%ld while the file stood still); %ld renames over the file, %ld refused "
-                    "while the plug-in held it open, %ld failed otherwise; %ld rewrites in place, %ld failed; %ld opens "
-                    "by the plug-in, %ld without sharing read, write and delete; %ld renames over a file nobody opens, "
-                    "%ld failed\n",
-                    livePasses, stablePasses, edits.replaces.load(), edits.refusedWhileHeld.load(),
+        std::printf("live edits: %ld passes (%ld while the file stood still), %ld misread; %ld renames over the file, "
+                    "%ld refused while the plug-in held it open, %ld failed otherwise; %ld rewrites in place, %ld failed; "
+                    "%ld opens by the plug-in (%.0f a second), %ld without sharing read, write and delete; %ld renames "
+                    "over a file nobody opens, %ld failed\n",
+                    livePasses, stablePasses, liveViolations, edits.replaces.load(), edits.refusedWhileHeld.load(),
                     edits.failedReplaces.load(), edits.rewrites.load(), edits.failedRewrites.load(),
-                    settingsFileWatch.opens.load(), settingsFileWatch.opensWithoutFullSharing.load(),
-                    edits.controlReplaces.load(), edits.failedControlReplaces.load());
+                    settingsFileWatch.opens.load(), settingsFileWatch.opens.load() / options.liveEditSeconds,
+                    settingsFileWatch.opensWithoutFullSharing.load(), edits.controlReplaces.load(),
+                    edits.failedControlReplaces.load());
         if (edits.failedControlReplaces > 0) failures.push_back("a rename over a file nobody opens failed");
         if (settingsFileWatch.opensWithoutFullSharing > 0) {
             failures.push_back("the plug-in opened its settings file without sharing read, write and delete");
@@ -455,11 +610,20 @@ int run(const Options& options) {
         }
     }
     if (options.soak) {
-        const std::size_t workingSetEnd = workingSetKiB();
-        std::printf("working set: %zu KiB after frame 1000, %zu KiB after frame %d\n", workingSetWarm, workingSetEnd,
+        // The working set is the whole process's, Wine's own caches included:
+        // reported, not judged. The plug-in's heap is its own, and exact.
+        const PluginHeap warm = heapWarm.live, end = pluginHeap.live;
+        const long long allocations = pluginHeap.allocations - heapWarm.allocations;
+        std::printf("plug-in heap: %lld blocks, %lld bytes held after frame 1000; %lld blocks, %lld bytes after frame %d; "
+                    "%lld allocations in between\n",
+                    warm.blocks, warm.bytes, end.blocks, end.bytes, frames, allocations);
+        std::printf("working set: %zu KiB after frame 1000, %zu KiB after frame %d\n", workingSetWarm, workingSetKiB(),
                     frames);
-        // A page or two of slack for what the runner itself keeps: one entry per throw and notice.
-        if (workingSetEnd > workingSetWarm + 64) failures.push_back("the working set grew");
+        if (end.blocks != warm.blocks || end.bytes != warm.bytes) {
+            failures.push_back("the plug-in's heap changed between frame 1000 and the end");
+        }
+        // The scenario's long key token is allocated at every read: none seen, nothing was counted.
+        if (allocations == 0) failures.push_back("no allocation by the plug-in was seen");
     }
 
     const std::size_t before = host.registrations.size();

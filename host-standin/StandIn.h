@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// The plug-in's settings file, in the working directory.
+inline constexpr char settingsFile[] = "Kelvanspur_by_MUSKATI.ini";
+
 struct Vec3 {
     float x = 0;
     float y = 0;
@@ -82,6 +85,8 @@ struct FrameRecord {
     std::map<std::int32_t, Vec3> velocities;
     std::vector<std::string> notices;
     std::vector<std::string> calls;
+    int hoverKeyPolled = -1;  // the first key the step polled
+    long settingsOpens = 0;   // times the plug-in opened its settings file
 };
 
 struct ThrowRecord {

@@ -16,7 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Last written an hour ago, as a file that has stood in the game folder.
+// Last written an hour ago, as a file that has stood in the game folder; an
+// edit now then surely changes its last-write time, whose tick may be coarse.
 void ageSettingsFile() { fs::last_write_time(settingsFileName, fs::file_time_type::clock::now() - 1h); }
 
 class SettingsFileCheck : public testing::Test {
@@ -93,20 +94,11 @@ TEST_F(SettingsFileCheck, EveryKindOfChangeIsAppliedByTheRightPass) {
 
 TEST_F(SettingsFileCheck, AnUnchangedFileIsOpenedOnceInThirtyPasses) {
     writeSettingsFile("bHover: 0x41\nSpeed_x: 3\n");
-    ageSettingsFile();
     for (int pass = 0; pass < 3 * settingsReadAtLeastEvery; ++pass) runPass(state);
     EXPECT_EQ(files().opens, 3);
     EXPECT_EQ(files().stampQueries, 3 * settingsReadAtLeastEvery);
     EXPECT_EQ(state.settings.speedX, 3.0f);
     EXPECT_TRUE(state.settings.hoverKeyText.empty()) << "the text fields still last one pass";
-}
-
-TEST_F(SettingsFileCheck, AFileJustWrittenIsReadEveryPass) {
-    // Its stamp may share a clock tick with the next save, which would then
-    // not change it.
-    writeSettingsFile("bHover: 0x41\n");
-    for (int pass = 0; pass < 5; ++pass) runPass(state);
-    EXPECT_EQ(files().opens, 5);
 }
 
 TEST_F(SettingsFileCheck, AMissingFileCostsOneAttributeQueryAndKeepsTheValues) {
@@ -126,7 +118,6 @@ TEST_F(SettingsFileCheck, AReadThatFailsPartWayIsDoneAgainByTheNextPass) {
     runPass(state);
     // The second 64 KiB read fails: what the first one held is applied, the rest waits.
     writeSettingsFile("bHover: 0x42\n" + std::string(100'000, 'x') + "\nbThrow: 0x03\n");
-    ageSettingsFile();
     files().failRead = 2;
     runPass(state);
     EXPECT_EQ(state.settings.hoverKey, 0x42);

@@ -31,5 +31,3 @@ inline constexpr FileHandle noFile = -1;
 void closeFile(FileHandle file);
 // missing: no such file or folder; unknown: the attributes can't be had.
 [[nodiscard]] StampResult stampOf(const char* path, FileStamp& stamp);
-// The clock that stamps files, in the same units.
-[[nodiscard]] std::uint64_t fileClockNow();

@@ -47,9 +47,3 @@ StampResult stampOf(const char* path, FileStamp& stamp) {
     };
     return StampResult::stamped;
 }
-
-std::uint64_t fileClockNow() {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return ticksOf(now);
-}

@@ -3,7 +3,6 @@
 // build and the unit tests' counting layer share them.
 
 #include <cerrno>
-#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,12 +44,6 @@ inline StampResult stampOf(const char* path, FileStamp& stamp) {
         .attributes = status.st_mode,
     };
     return StampResult::stamped;
-}
-
-inline std::uint64_t fileClockNow() {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return ticksOf(now);
 }
 
 }  // namespace posixFiles

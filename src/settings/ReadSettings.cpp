@@ -20,16 +20,6 @@ struct OpenFile {
     FileHandle handle;
 };
 
-// A last-write time this much older than the clock will change with the
-// next write, since even FAT's two-second clock has ticked since. A younger
-// one may share its tick with a write still to come, which would then leave
-// the stamp as it is.
-constexpr std::uint64_t settledAge = 2 * 10'000'000u;
-
-bool settled(const FileStamp& stamp, std::uint64_t now) {
-    return now >= stamp.lastWriteTime && now - stamp.lastWriteTime >= settledAge;
-}
-
 }  // namespace
 
 bool readSettingsFile(const char* path, Settings& settings, const SettingsLineReport* report) {
@@ -53,9 +43,6 @@ bool readSettingsFile(const char* path, Settings& settings, const SettingsLineRe
 }
 
 void readSettings(Settings& settings, SettingsFileCheck& check) {
-    // The clock first: a write after it gets a later time, so never a stamp
-    // that passes for settled.
-    const std::uint64_t now = fileClockNow();
     FileStamp stamp;
     const StampResult found = stampOf(settingsFileName, stamp);
     if (found == StampResult::missing) {
@@ -64,8 +51,9 @@ void readSettings(Settings& settings, SettingsFileCheck& check) {
         return;
     }
     // Reading the same bytes again gives the same record, so an unchanged
-    // file need not be read; still read at least every so often, for the
-    // edit that keeps the size and sets the times back.
+    // file need not be read. Still read it every so often: a save in the
+    // same tick of the file system's clock as the one before it, or one that
+    // sets the time back, can keep the size and the stamp.
     if (found == StampResult::stamped && check.trusted && stamp == check.lastRead &&
         ++check.passesSinceRead < settingsReadAtLeastEvery) {
         return;
@@ -73,5 +61,5 @@ void readSettings(Settings& settings, SettingsFileCheck& check) {
     check.passesSinceRead = 0;
     const bool complete = readSettingsFile(settingsFileName, settings);
     check.lastRead = stamp;
-    check.trusted = complete && found == StampResult::stamped && settled(stamp, now);
+    check.trusted = complete && found == StampResult::stamped;
 }

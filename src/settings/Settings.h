@@ -97,7 +97,7 @@ bool readSettingsFile(const char* path, Settings& settings,
 // opens the file only when the file may have changed.
 struct SettingsFileCheck {
     FileStamp lastRead;
-    bool trusted = false;  // lastRead was a complete read and is sure to change with the file
+    bool trusted = false;  // lastRead is the stamp of a complete read
     int passesSinceRead = 0;
 };
 
@@ -105,8 +105,8 @@ struct SettingsFileCheck {
 inline constexpr int settingsReadAtLeastEvery = 30;
 
 // Brings the record up to the settings file in the working directory: reads
-// the file when its stamp differs from that of the last complete read, when
-// that stamp was taken too soon after a write to be trusted, or when the
-// last read is settingsReadAtLeastEvery passes old. A file that can't be
-// opened or read leaves every field it didn't reach as it was.
+// the file unless its stamp is that of the last complete read, and at least
+// once in settingsReadAtLeastEvery passes. A file that can't be opened or
+// read leaves every field it didn't reach as it was; a missing one is not
+// opened at all.
 void readSettings(Settings& settings, SettingsFileCheck& check);

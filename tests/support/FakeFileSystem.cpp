@@ -26,5 +26,3 @@ StampResult stampOf(const char* path, FileStamp& stamp) {
     ++fakeHost().files.stampQueries;
     return posixFiles::stampOf(path, stamp);
 }
-
-std::uint64_t fileClockNow() { return posixFiles::fileClockNow(); }
