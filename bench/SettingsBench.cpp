@@ -1,9 +1,11 @@
-// How much the per-frame settings read costs over merely reading the file,
-// and what a pass with the gate closed allocates.
+// What the per-frame settings check and read cost against merely reading the
+// file, and what a pass with the gate closed allocates. It reports; it does
+// not judge: one run on a busy machine proves nothing.
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -101,6 +103,15 @@ void readWholeFile(const char* path) {
     benchmark::DoNotOptimize(floorBuffer[0]);
 }
 
+// What the check asks of the file system before it reads.
+void attributeQuery(benchmark::State& state, std::string path) {
+    for (auto _ : state) {
+        struct stat status;
+        if (::stat(path.c_str(), &status) != 0) std::abort();
+        benchmark::DoNotOptimize(status.st_mtim);
+    }
+}
+
 void countAllocations(benchmark::State& state, long long before) {
     state.counters["allocs/call"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
                                                        benchmark::Counter::kAvgIterations);
@@ -124,6 +135,20 @@ void settingsRead(benchmark::State& state, std::string path) {
     countAllocations(state, before);
 }
 
+void parseFromMemory(benchmark::State& state, std::string text) {
+    Settings settings = shippedSettings();
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        settings.hoverKeyText.clear();
+        settings.throwKeyText.clear();
+        readSettingsText(text, settings);
+        benchmark::DoNotOptimize(settings.hoverKey);
+    }
+    countAllocations(state, before);
+}
+
+// Every frame while nothing is held: the file unchanged, so mostly only its
+// attributes are asked for, and one pass in 30 reads it.
 void closedGatePass(benchmark::State& state) {
     FrameLoopState loop;
     const long long before = allocations.load();
@@ -131,18 +156,37 @@ void closedGatePass(benchmark::State& state) {
     countAllocations(state, before);
 }
 
-// Keeps the median of each benchmark's repetitions for the closing table.
+// The pass that sees an edit: forgetting the last read's stamp is what a
+// changed stamp does, without timing an edit of the file.
+void passAfterEdit(benchmark::State& state) {
+    FrameLoopState loop;
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        loop.settingsFileCheck = {};
+        runPass(loop);
+    }
+    countAllocations(state, before);
+}
+
+// Keeps the median and spread of each benchmark's repetitions for the closing table.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, std::pair<double, double>> medians;  // name: ns per call, allocations
+    struct Figures {
+        double median = 0, stddev = 0, allocations = 0;
+    };
+    std::map<std::string, Figures> figures;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.aggregate_name != "median") continue;
-            const auto counter = run.counters.find("allocs/call");
-            medians[run.run_name.function_name] = {run.GetAdjustedRealTime(),
-                                                   counter == run.counters.end() ? 0.0 : counter->second.value};
+            Figures& entry = figures[run.run_name.function_name];
+            if (run.aggregate_name == "median") {
+                entry.median = run.GetAdjustedRealTime();
+                const auto counter = run.counters.find("allocs/call");
+                if (counter != run.counters.end()) entry.allocations = counter->second.value;
+            } else if (run.aggregate_name == "stddev") {
+                entry.stddev = run.GetAdjustedRealTime();
+            }
         }
     }
 };
@@ -158,52 +202,44 @@ int main(int argc, char** argv) {
 
     for (const BenchFile& file : files) {
         benchmark::RegisterBenchmark(("floor/" + file.label).c_str(), floorRead, file.path.string());
-        benchmark::RegisterBenchmark(("readSettings/" + file.label).c_str(), settingsRead, file.path.string());
+        benchmark::RegisterBenchmark(("readSettingsFile/" + file.label).c_str(), settingsRead, file.path.string());
     }
-    benchmark::RegisterBenchmark("closed-gate pass/shipped file", closedGatePass);
+    benchmark::RegisterBenchmark("attribute query/shipped file", attributeQuery, files[0].path.string());
+    benchmark::RegisterBenchmark("parse from memory/shipped file", parseFromMemory, fileText(files[0].path));
+    benchmark::RegisterBenchmark("closed-gate pass, file unchanged/shipped file", closedGatePass);
+    benchmark::RegisterBenchmark("pass after an edit/shipped file", passAfterEdit);
 
     benchmark::Initialize(&argc, argv);
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
+    // Each case against what it would cost at the least: the bare read of
+    // the same file, or for the pass after an edit that read plus the
+    // attribute query it makes first.
     struct Row {
-        std::string name, floor;
-        double maxRatio, maxAbove;  // 0: no target
-        bool zeroAllocations;
+        std::string name;
+        std::vector<std::string> floor;
     };
     const Row rows[] = {
-        {"readSettings/shipped file", "floor/shipped file", 1.10, 500, true},
-        {"readSettings/100 lines", "floor/100 lines", 1.25, 0, false},
-        {"readSettings/1 MiB", "floor/1 MiB", 3.0, 0, false},
-        {"closed-gate pass/shipped file", "floor/shipped file", 0, 0, true},
+        {"closed-gate pass, file unchanged/shipped file", {"floor/shipped file"}},
+        {"pass after an edit/shipped file", {"floor/shipped file", "attribute query/shipped file"}},
+        {"readSettingsFile/shipped file", {"floor/shipped file"}},
+        {"readSettingsFile/100 lines", {"floor/100 lines"}},
+        {"readSettingsFile/1 MiB", {"floor/1 MiB"}},
+        {"parse from memory/shipped file", {"floor/shipped file"}},
     };
-    std::printf("\n%-30s %12s %12s %8s %10s %8s  %s\n", "case", "ns/call", "floor ns", "ratio", "above ns",
-                "allocs", "target");
-    bool allMet = true;
+    std::printf("\n%-46s %16s %16s %8s %8s\n", "case (median of the repetitions)", "ns a call", "floor ns", "ratio",
+                "allocs");
     for (const Row& row : rows) {
-        if (!reporter.medians.count(row.name) || !reporter.medians.count(row.floor)) continue;
-        const auto [time, allocs] = reporter.medians[row.name];
-        const double floorTime = reporter.medians[row.floor].first;
-        const double ratio = time / floorTime;
-        std::string target;
-        bool met = true;
-        if (row.maxRatio > 0) {
-            target += "<= " + std::to_string(row.maxRatio).substr(0, 4) + "x";
-            met = met && ratio <= row.maxRatio;
-        }
-        if (row.maxAbove > 0) {
-            target += ", <= " + std::to_string(static_cast<int>(row.maxAbove)) + " ns above";
-            met = met && time - floorTime <= row.maxAbove;
-        }
-        if (row.zeroAllocations) {
-            target += target.empty() ? "no allocation" : ", no allocation";
-            met = met && allocs == 0;
-        }
-        allMet = allMet && met;
-        std::printf("%-30s %12.0f %12.0f %7.2fx %10.0f %8.2f  %s %s\n", row.name.c_str(), time, floorTime, ratio,
-                    time - floorTime, allocs, target.c_str(), met ? "met" : "MISSED");
+        if (!reporter.figures.count(row.name)) continue;
+        const TableReporter::Figures& figures = reporter.figures[row.name];
+        double floorTime = 0;
+        for (const std::string& part : row.floor) floorTime += reporter.figures[part].median;
+        char time[32];
+        std::snprintf(time, sizeof time, "%.0f +- %.0f", figures.median, figures.stddev);
+        std::printf("%-46s %16s %16.0f %7.3fx %8.2f\n", row.name.c_str(), time, floorTime,
+                    floorTime > 0 ? figures.median / floorTime : 0.0, figures.allocations);
     }
-    std::printf("\n%s\n", allMet ? "every target met" : "a target was missed");
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(directory);
     benchmark::Shutdown();

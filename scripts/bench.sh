@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Measures the per-frame settings read against a bare read of the same file.
+# Measures the per-frame settings check and read against a bare read of the
+# same file: natively with Google Benchmark, then the real DLL under Wine in
+# the host stand-in (--measure). Arguments go to the native benchmark.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-"$root/scripts/ensure-packages.sh" cmake make g++ libbenchmark-dev googletest libgtest-dev nlohmann-json3-dev
+"$root/scripts/ensure-packages.sh" "${build_packages[@]}" libbenchmark-dev googletest libgtest-dev
 cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build/native" -j "$jobs" --target bench
-"$build/native/bench" --benchmark_repetitions=7 --benchmark_report_aggregates_only=true "$@"
+"$build/native/bench" --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true "$@"
+
+build_windows >/dev/null
+echo
+echo "Under Wine, the real Kelvanspur.asi in the host stand-in:"
+"$root/tools/wine-run.sh" "$build/windows/wineprefix" "$build/windows/host-standin/kelvanspur-host.exe" \
+    "$build/windows/Kelvanspur.asi" "$root/scenarios/endurance/closed-gate.txt" --measure 20000 \
+    --workdir "$build/windows/runs/measure"
