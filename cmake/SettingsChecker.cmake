@@ -5,6 +5,7 @@ add_library(settings_checker STATIC settings-checker/SettingsCheck.cpp settings-
             src/settings/Settings.cpp src/settings/ReadSettings.cpp)
 target_include_directories(settings_checker PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/settings-checker)
 target_link_libraries(kelvanspur-settings-check PRIVATE settings_checker)
+target_compile_definitions(settings_checker PRIVATE KELVANSPUR_VERSION="${PROJECT_VERSION}")
 
 if(CMAKE_CROSSCOMPILING)
   # The JSON library is header-only: a folder holding just its headers keeps
@@ -14,6 +15,7 @@ if(CMAKE_CROSSCOMPILING)
   file(CREATE_LINK ${NLOHMANN_JSON_DIR}/nlohmann ${CMAKE_BINARY_DIR}/json-include/nlohmann SYMBOLIC)
   target_include_directories(settings_checker PRIVATE ${CMAKE_BINARY_DIR}/json-include)
   target_link_options(kelvanspur-settings-check PRIVATE -static -static-libgcc -static-libstdc++ -s)
+  add_release_file(kelvanspur-settings-check "Kelvanspur settings checker: explains Kelvanspur_by_MUSKATI.ini")
 else()
   find_package(nlohmann_json 3 REQUIRED)
   target_link_libraries(settings_checker PRIVATE nlohmann_json::nlohmann_json)

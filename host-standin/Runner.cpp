@@ -467,6 +467,30 @@ std::size_t workingSetKiB() {
     return counters.WorkingSetSize / 1024;
 }
 
+// What the plug-in did to the world, and which expectations held.
+void printStory(const RunResult& run, const World& world, const std::vector<std::string>& met) {
+    std::printf("what happened:\n");
+    for (const ThrowRecord& t : host.throws) {
+        std::printf("  frame %d: %s thrown, velocity (%s) m/s\n", t.frame, world.entities.at(t.entity).name.c_str(),
+                    formatVec(t.velocity).c_str());
+    }
+    for (const auto& [handle, count] : run.carriedCount) {
+        int first = -1, last = -1;
+        for (const FrameRecord& frame : run.frames) {
+            if (frame.moved != handle || frame.phase != "carry") continue;
+            if (first < 0) first = frame.frame;
+            last = frame.frame;
+        }
+        std::printf("  frames %d-%d: %s carried, then dropped\n", first, last, world.entities.at(handle).name.c_str());
+    }
+    for (const auto& [handle, entity] : world.entities) {
+        if (!run.movedCount.count(handle)) std::printf("  %s: never moved by the plug-in\n", entity.name.c_str());
+    }
+    std::printf("  %zu \"MUSKATI\" notices in the feed\n", world.feed.size());
+    std::printf("expectations met:\n");
+    for (const std::string& text : met) std::printf("  %s\n", text.c_str());
+}
+
 Options parseOptions(int argc, char** argv) {
     Options options;
     std::vector<std::string> positional;
@@ -688,14 +712,17 @@ int run(const Options& options) {
     if (host.scriptFiber != nullptr) DeleteFiber(host.scriptFiber);
 
     for (const std::string& error : host.errors) failures.push_back("host protocol: " + error);
+    std::vector<std::string> met;
     for (const ScenarioStep& step : scenario.expectations) {
         std::string problem = checkExpectation(scenario, step, &result, world);
-        if (!problem.empty()) failures.push_back(scenario.path + ":" + std::to_string(step.line) + ": expect " + step.text + ": " + problem);
+        if (problem.empty()) {
+            met.push_back(step.text);
+        } else {
+            failures.push_back(scenario.path + ":" + std::to_string(step.line) + ": expect " + step.text + ": " + problem);
+        }
     }
-    if (!options.plotPath.empty()) {
-        writePlot(options.plotPath, scenario, result.frames);
-        if (!options.quiet) std::printf("plot: %s\n", options.plotPath.c_str());
-    }
+    if (!options.plotPath.empty()) writePlot(options.plotPath, scenario, result.frames);
+    if (!options.quiet) printStory(result, world, met);
     for (const std::string& failure : failures) std::printf("FAIL %s\n", failure.c_str());
     std::printf("%s: %d frames, %zu throws, %zu notices; %zu expectations, %zu failures\n",
                 scenario.title.empty() ? scenario.path.c_str() : scenario.title.c_str(), framesRun,

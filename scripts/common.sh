@@ -1,21 +1,53 @@
-# Shared by the package and test commands: what the builds need, and the builds.
+# Shared by the scripts in this folder: what the builds need, and the builds.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # cmake and g++ build everything; mingw-w64 cross-compiles the DLL and the
 # settings checker; nlohmann-json3-dev gives the checker its JSON; wine runs
-# the DLL in the host stand-in; googletest tests the native build; zip packs
-# the release.
+# the DLL in the host stand-in; zip packs the release.
 build_packages=(cmake make g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nlohmann-json3-dev
-    wine wine64)
-# clang and libclang-rt-14-dev build the fuzz target; Google Benchmark the bench.
-test_packages=(googletest libgtest-dev clang libclang-rt-14-dev libbenchmark-dev)
+    wine wine64 zip)
+# googletest tests the native build; clang and libclang-rt-14-dev build the
+# fuzz target; Google Benchmark the bench; python3-pefile reads the version
+# resources back.
+test_packages=(googletest libgtest-dev clang libclang-rt-14-dev libbenchmark-dev python3-pefile)
 
+# build_windows [FOLDER [CMAKE OPTIONS...]]: the cross-compiled DLL, checker
+# and host stand-in, in $build/windows unless told otherwise.
 build_windows() {
-    cmake -S "$root" -B "$build/windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$build/windows" -j "$jobs"
+    local folder=${1:-$build/windows}
+    shift || true
+    cmake -S "$root" -B "$folder" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    cmake --build "$folder" -j "$jobs"
+}
+
+# make_dist WINDOWS_BUILD DIST: the release from a Windows build: the four
+# files a player gets, the zip of them named with the version, and
+# SHA256SUMS. Every file gets the time of the commit and the zip a fixed
+# order, so that two builds of one commit give the same bytes.
+make_dist() {
+    local from=$1 dist=$2
+    local version
+    version=$(cat "$from/release/version.txt")
+    local epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 1767225600)}
+    rm -rf "$dist"
+    mkdir -p "$dist"
+    shipped=(Kelvanspur.asi Kelvanspur_by_MUSKATI.ini INSTALL.txt kelvanspur-settings-check.exe)
+    cp "$from/Kelvanspur.asi" "$from/kelvanspur-settings-check.exe" "$from/release/Kelvanspur_by_MUSKATI.ini" \
+        "$from/release/INSTALL.txt" "$dist/"
+    zip_name="Kelvanspur-$version.zip"
+    (
+        cd "$dist"
+        chmod 644 "${shipped[@]}"
+        # zip keeps local times: the same zone for every build.
+        export TZ=UTC
+        touch -d "@$epoch" "${shipped[@]}"
+        zip -q -X "$zip_name" "${shipped[@]}"
+        touch -d "@$epoch" "$zip_name"
+        sha256sum "${shipped[@]}" "$zip_name" >SHA256SUMS
+    )
 }
 
 build_native() {

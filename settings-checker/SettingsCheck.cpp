@@ -303,8 +303,11 @@ int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& ou
     for (const std::string& argument : arguments) {
         if (argument == "--json") {
             json = true;
+        } else if (argument == "--version") {
+            out << "kelvanspur-settings-check " KELVANSPUR_VERSION "\n";
+            return 0;
         } else if (argument == "--help" || argument == "-h") {
-            out << "usage: kelvanspur-settings-check [--json] [FILE]\n"
+            out << "usage: kelvanspur-settings-check [--json] [--version] [FILE]\n"
                    "Explains what each line of the settings file (by default "
                 << settingsFileName
                 << " in the current folder) does to the plug-in's settings.\n"
