@@ -15,7 +15,7 @@ failed=0
 for run in $(seq 1 "$runs"); do
     if (cd "$build/windows" && taskset -c 0,1 ctest -j 2 -R '^(EndToEnd|Endurance)\.' --output-on-failure \
             >"$build/windows/flake-run-$run.log" 2>&1); then
-        echo "run $run: $(grep -o '[0-9]* tests passed.*' "$build/windows/flake-run-$run.log" | head -1)"
+        echo "run $run: $(grep -o '[0-9]*% tests passed.*' "$build/windows/flake-run-$run.log" | head -1)"
     else
         failed=$((failed + 1))
         echo "run $run: FAILED, see $build/windows/flake-run-$run.log"

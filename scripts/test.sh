@@ -8,6 +8,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$root/scripts/ensure-packages.sh" "${build_packages[@]}" "${test_packages[@]}"
 build_windows
+# The release again from a second build folder: the same bytes.
+"$root/scripts/check-reproducible.sh" --build-dirs
 build_native
 build_sanitized
 build_fuzz
