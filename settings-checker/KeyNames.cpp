@@ -38,13 +38,19 @@ constexpr NamedKey namedKeys[] = {
     {0xFA, "Play"}, {0xFB, "Zoom"}, {0xFD, "PA1"}, {0xFE, "OEM Clear"},
 };
 
+constexpr const char* numpadNames[] = {"Numpad 0", "Numpad 1", "Numpad 2", "Numpad 3", "Numpad 4",
+                                       "Numpad 5", "Numpad 6", "Numpad 7", "Numpad 8", "Numpad 9"};
+constexpr const char* functionKeyNames[] = {"F1",  "F2",  "F3",  "F4",  "F5",  "F6",  "F7",  "F8",
+                                            "F9",  "F10", "F11", "F12", "F13", "F14", "F15", "F16",
+                                            "F17", "F18", "F19", "F20", "F21", "F22", "F23", "F24"};
+
 // Digits, letters, the keypad digits and the function keys, by range.
 std::array<std::string, 256> makeRangeNames() {
     std::array<std::string, 256> names;
     for (int c = 0x30; c <= 0x39; ++c) names[c] = std::string(1, static_cast<char>(c));
     for (int c = 0x41; c <= 0x5A; ++c) names[c] = std::string(1, static_cast<char>(c));
-    for (int c = 0x60; c <= 0x69; ++c) names[c] = "Numpad " + std::to_string(c - 0x60);
-    for (int c = 0x70; c <= 0x87; ++c) names[c] = "F" + std::to_string(c - 0x70 + 1);
+    for (int c = 0x60; c <= 0x69; ++c) names[c] = numpadNames[c - 0x60];
+    for (int c = 0x70; c <= 0x87; ++c) names[c] = functionKeyNames[c - 0x70];
     return names;
 }
 

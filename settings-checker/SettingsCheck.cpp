@@ -244,8 +244,10 @@ std::string describeText(const SettingsCheck& check) {
                                               : "built-in default: no line of the file sets it");
         out += row;
     }
-    out += "\n" + std::to_string(check.failures()) + " lines failed, " + std::to_string(check.defaults()) +
-           " settings from the built-in defaults\n";
+    char summary[96];
+    std::snprintf(summary, sizeof summary, "\n%d lines failed, %d settings from the built-in defaults\n",
+                  check.failures(), check.defaults());
+    out += summary;
     return out;
 }
 
