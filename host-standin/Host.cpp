@@ -191,8 +191,9 @@ SHORT WINAPI standInGetKeyState(int virtualKey) {
     const bool down = virtualKey >= 0 && virtualKey < 256 && host.world->keysDown[virtualKey];
     host.lastKeyPolled = virtualKey;
     if (host.firstKeyPolled < 0) host.firstKeyPolled = virtualKey;
-    if (host.recordCalls) host.activity.calls.push_back("GetKeyState(" + std::to_string(virtualKey) + ") -> " +
-                                  (down ? "down" : "up"));
+    if (host.recordCalls) {
+        host.activity.calls.push_back("GetKeyState(" + std::to_string(virtualKey) + ") -> " + (down ? "down" : "up"));
+    }
     if (down && host.activity.steered) host.activity.throwKeyDownAfterSteer = true;
     // As Windows reports a key that is down: the high bit and bit 0x80.
     return down ? static_cast<SHORT>(0xFF80) : 0;
@@ -237,12 +238,9 @@ BOOL WINAPI watchedCloseHandle(HANDLE object) {
 }
 
 BOOL WINAPI watchedReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped) {
-    if (file != INVALID_HANDLE_VALUE && file == settingsFileWatch.handle) {
-        ++settingsFileWatch.reads;
-        if (settingsFileWatch.failNextRead.exchange(false)) {
-            SetLastError(ERROR_READ_FAULT);
-            return FALSE;
-        }
+    if (file != INVALID_HANDLE_VALUE && file == settingsFileWatch.handle && settingsFileWatch.failNextRead.exchange(false)) {
+        SetLastError(ERROR_READ_FAULT);
+        return FALSE;
     }
     return systemReadFile(file, buffer, size, got, overlapped);
 }

@@ -53,14 +53,13 @@ struct HostState {
 
 extern HostState host;
 
-// When the plug-in holds its settings file open, how it opened it, and how
-// often it asked for the file's attributes and read it.
+// When the plug-in holds its settings file open, how it opened it, how often
+// it asked for the file's attributes, and a read of it to fail.
 struct SettingsFileWatch {
     std::atomic<int> holding{0};
     std::atomic<long> opens{0};
     std::atomic<long> opensWithoutFullSharing{0};
     std::atomic<long> attributeQueries{0};
-    std::atomic<long> reads{0};
     std::atomic<bool> failNextRead{false};
     std::atomic<HANDLE> handle{INVALID_HANDLE_VALUE};
 };

@@ -83,7 +83,8 @@ FILETIME settingsFileLastWrite() {
     return data.ftLastWriteTime;
 }
 
-// As a file unpacked or copied an hour ago: old enough that its times are settled.
+// As a file unpacked or copied an hour ago: an edit now surely changes its
+// last-write time, whose tick may be coarse.
 void ageSettingsFile() {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);

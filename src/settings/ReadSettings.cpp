@@ -43,6 +43,8 @@ bool readSettingsFile(const char* path, Settings& settings, const SettingsLineRe
 }
 
 void readSettings(Settings& settings, SettingsFileCheck& check) {
+    // The stamp before the read: a save during the read then leaves the file
+    // with another stamp, and the next pass reads it again.
     FileStamp stamp;
     const StampResult found = stampOf(settingsFileName, stamp);
     if (found == StampResult::missing) {
