@@ -47,12 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readSettingsText(text, reported, &ignore);
     expectAgreement("the reporting read", reported, expected);
 
-    // Chunks of a size taken from the input itself, so a finding replays.
+    // Chunks of a size taken from the input itself, so a finding replays;
+    // of the text as read, as the file reader feeds them.
+    std::string asRead = text;
+    if (const TextEncoding encoding = encodingOf(text); encoding != TextEncoding::bytes) {
+        asRead.resize(narrowUtf16(std::string_view(text).substr(byteOrderMarkSize), encoding, asRead.data()));
+    }
     const std::size_t chunk = size == 0 ? 1 : 1 + data[0] % 23;
     Settings chunked = start;
     std::string pending;
-    for (std::size_t at = 0; at < size; at += chunk) {
-        feedSettingsText(std::string_view(text).substr(at, chunk), pending, chunked);
+    for (std::size_t at = 0; at < asRead.size(); at += chunk) {
+        feedSettingsText(std::string_view(asRead).substr(at, chunk), pending, chunked);
     }
     finishSettingsText(pending, chunked);
     expectAgreement("the chunked read", chunked, expected);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include "settings/Settings.h"
 #include "support/TempDirectory.h"
@@ -183,6 +184,58 @@ TEST(ReadSettings, ReadsTheFileInTheWorkingDirectory) {
     EXPECT_EQ(settings.speedX, 3.0f);
     EXPECT_EQ(settings.speedY, 0.5f);
     EXPECT_EQ(settings.speedZ, -1.5f);
+}
+
+// As Notepad saves "Unicode": UTF-16, with the byte-order mark unless told not to.
+std::string utf16(std::u16string_view text, bool little, bool mark = true) {
+    std::string bytes;
+    const std::u16string units = (mark ? u"\uFEFF" : u"") + std::u16string(text);
+    for (char16_t unit : units) {
+        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+TEST(SettingsText, UnicodeFilesWithAByteOrderMarkReadAsTheirText) {
+    const std::u16string text = u"Réglages \U0001F600\r\nbHover: 2D\r\nbThrow: 1A é\r\nSpeed_y: 2.5\r\n";
+    struct Case {
+        const char* file;
+        std::string bytes;
+        std::int32_t hoverKey;
+        float speedY;
+    };
+    const Case cases[] = {
+        {"UTF-16 little-endian", utf16(text, true), 0x2D, 2.5f},
+        {"UTF-16 big-endian", utf16(text, false), 0x2D, 2.5f},
+        // Without the mark it is bytes, and no key name is spelled out in them.
+        {"UTF-16 without a byte-order mark", utf16(text, true, false), -1, 0.5f},
+        {"FF FE after the start", "x" + utf16(text, true), -1, 0.5f},
+        // What follows a Unicode character is read on: it became one byte.
+        {"a character beyond ASCII before the value", utf16(u"bHover:\u00E9 2D", true), -1, 0.5f},
+        {"an odd byte at the end", utf16(u"bHover: 2D\n", true) + "\x41", 0x2D, 0.5f},
+    };
+    for (const Case& c : cases) {
+        Settings settings = before();
+        readSettingsText(c.bytes, settings);
+        EXPECT_EQ(settings.hoverKey, c.hoverKey) << c.file;
+        EXPECT_EQ(settings.speedY, c.speedY) << c.file;
+    }
+    Settings settings = before();
+    readSettingsText(utf16(text, true), settings);
+    EXPECT_EQ(settings.throwKeyText, "1A");
+}
+
+TEST(ReadSettings, AUnicodeFileLargerThanOneReadIsReadWhole) {
+    TempDirectory directory;
+    // 40,000 code units: 80,000 bytes, so the key line crosses the first 64 KiB read.
+    std::u16string text(32'760, u'x');
+    text += u"\r\nbHover: 2D\r\n" + std::u16string(7'000, u'\u00E9') + u"\nbThrow: 1A";
+    writeSettingsFile(utf16(text, true));
+    Settings settings = before();
+    EXPECT_TRUE(readSettingsFile(settingsFileName, settings));
+    EXPECT_EQ(settings.hoverKeyText, "2D");
+    EXPECT_EQ(settings.throwKey, 0x1A);
 }
 
 TEST(ReadSettings, LongLinesAcrossTheReadBufferAreWhole) {

@@ -27,12 +27,16 @@ bool readSettingsFile(const char* path, Settings& settings, const SettingsLineRe
     if (file.handle == noFile) return false;
     // Stays empty, and so never allocates, unless a line crosses a chunk.
     std::string pendingLine;
-    for (;;) {
+    TextEncoding encoding = TextEncoding::bytes;
+    for (bool first = true;; first = false) {
         const long got = readFrom(file.handle, chunk, chunkSize);
         // A line cut short by a failed read is not the file's last line: drop it.
         if (got < 0) return false;
-        feedSettingsText(std::string_view(chunk, static_cast<std::size_t>(got)), pendingLine, settings,
-                         report);
+        std::string_view text(chunk, static_cast<std::size_t>(got));
+        if (first && (encoding = encodingOf(text)) != TextEncoding::bytes) text.remove_prefix(byteOrderMarkSize);
+        // Chunks are of an even size but the last, so no code unit straddles two.
+        if (encoding != TextEncoding::bytes) text = std::string_view(chunk, narrowUtf16(text, encoding, chunk));
+        feedSettingsText(text, pendingLine, settings, report);
         // A short read is the end of a file: stopping there saves a call and
         // shortens the time the file is held open, during which Windows
         // without POSIX rename semantics refuses to replace it.

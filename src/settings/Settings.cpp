@@ -358,6 +358,31 @@ void finishSettingsText(std::string& pendingLine, Settings& settings,
 
 void readSettingsText(std::string_view text, Settings& settings, const SettingsLineReport* report) {
     std::string pendingLine;
-    feedSettingsText(text, pendingLine, settings, report);
+    const TextEncoding encoding = encodingOf(text);
+    if (encoding == TextEncoding::bytes) {
+        feedSettingsText(text, pendingLine, settings, report);
+    } else {
+        text.remove_prefix(byteOrderMarkSize);
+        std::string narrow(text.size() / 2, '\0');
+        feedSettingsText(std::string_view(narrow.data(), narrowUtf16(text, encoding, narrow.data())), pendingLine,
+                         settings, report);
+    }
     finishSettingsText(pendingLine, settings, report);
+}
+
+TextEncoding encodingOf(std::string_view fileStart) {
+    if (fileStart.starts_with("\xFF\xFE")) return TextEncoding::utf16LittleEndian;
+    if (fileStart.starts_with("\xFE\xFF")) return TextEncoding::utf16BigEndian;
+    return TextEncoding::bytes;
+}
+
+std::size_t narrowUtf16(std::string_view units, TextEncoding encoding, char* out) {
+    const bool little = encoding == TextEncoding::utf16LittleEndian;
+    const std::size_t count = units.size() / 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto low = static_cast<unsigned char>(units[2 * i + (little ? 0 : 1)]);
+        const auto high = static_cast<unsigned char>(units[2 * i + (little ? 1 : 0)]);
+        out[i] = high == 0 && low < 0x80 ? static_cast<char>(low) : notAscii;
+    }
+    return count;
 }

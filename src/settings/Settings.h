@@ -85,8 +85,21 @@ void feedSettingsText(std::string_view chunk, std::string& pendingLine, Settings
                       const SettingsLineReport* report = nullptr);
 void finishSettingsText(std::string& pendingLine, Settings& settings,
                         const SettingsLineReport* report = nullptr);
+// The text of a whole file, its encoding told by its first bytes.
 void readSettingsText(std::string_view text, Settings& settings,
                       const SettingsLineReport* report = nullptr);
+
+// Notepad's "Unicode" saves UTF-16 with a byte-order mark, and Windows' own
+// INI functions read such a file; every other file is read byte for byte.
+enum class TextEncoding { bytes, utf16LittleEndian, utf16BigEndian };
+// Told by the first two bytes: FF FE little-endian, FE FF big-endian.
+TextEncoding encodingOf(std::string_view fileStart);
+inline constexpr std::size_t byteOrderMarkSize = 2;
+// Each whole UTF-16 code unit of `units` as one byte: below 0x80 that byte,
+// any other `notAscii`, which no key name, number or blank contains. Writes
+// to `out`, which may be `units.data()` itself; returns the bytes written.
+inline constexpr char notAscii = '?';
+std::size_t narrowUtf16(std::string_view units, TextEncoding encoding, char* out);
 
 // Reads a settings file into the record; false when it could not be opened
 // or read to its end. Lines read before a failure have taken effect.

@@ -80,8 +80,26 @@ std::optional<float> decimal(const std::string& text) {
 
 }  // namespace
 
-void referenceRead(const std::string& text, Settings& settings) {
-    for (const std::string& line : splitLines(text)) {
+namespace {
+
+// A file that starts FF FE or FE FF: UTF-16, one byte a code unit, those
+// beyond ASCII as '?'; an odd last byte is no code unit.
+std::string asReadText(const std::string& file) {
+    const bool little = file.rfind("\xFF\xFE", 0) == 0;
+    if (!little && file.rfind("\xFE\xFF", 0) != 0) return file;
+    std::string text;
+    for (std::size_t at = 2; at + 1 < file.size(); at += 2) {
+        const unsigned unit = little ? static_cast<unsigned char>(file[at]) | static_cast<unsigned char>(file[at + 1]) << 8
+                                     : static_cast<unsigned char>(file[at]) << 8 | static_cast<unsigned char>(file[at + 1]);
+        text += unit < 0x80 ? static_cast<char>(unit) : '?';
+    }
+    return text;
+}
+
+}  // namespace
+
+void referenceRead(const std::string& file, Settings& settings) {
+    for (const std::string& line : splitLines(asReadText(file))) {
         const std::size_t colon = line.find(':');
         const std::string value = colon == std::string::npos ? line : line.substr(colon + 1);
 
