@@ -15,3 +15,15 @@ target_link_options(settings_fuzz PRIVATE ${sanitizers})
 # Every seed, and every input a finding was made of, replays as a test.
 enable_testing()
 add_test(NAME Fuzz.ReplaysTheCorpus COMMAND settings_fuzz -runs=0 ${PROJECT_SOURCE_DIR}/fuzz/corpus)
+
+# settings_check_fuzz: the checker's whole run over any file.
+find_package(nlohmann_json 3 REQUIRED)
+add_executable(settings_check_fuzz fuzz/SettingsCheckFuzz.cpp settings-checker/SettingsCheck.cpp
+               settings-checker/KeyNames.cpp src/settings/Settings.cpp src/settings/ReadSettings.cpp
+               src/settings/FileSystemPosix.cpp)
+target_include_directories(settings_check_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/settings-checker)
+target_compile_definitions(settings_check_fuzz PRIVATE KELVANSPUR_VERSION="${PROJECT_VERSION}")
+target_compile_options(settings_check_fuzz PRIVATE ${sanitizers} -g)
+target_link_options(settings_check_fuzz PRIVATE ${sanitizers})
+target_link_libraries(settings_check_fuzz PRIVATE nlohmann_json::nlohmann_json)
+add_test(NAME Fuzz.CheckerReplaysTheCorpus COMMAND settings_check_fuzz -runs=0 ${PROJECT_SOURCE_DIR}/fuzz/corpus)

@@ -21,10 +21,12 @@ add_executable(unit_tests
   tests/SettingsCheckerTest.cpp
   tests/ReaderDifferentialTest.cpp
 )
-target_link_libraries(unit_tests PRIVATE kelvanspur_logic fake_host settings_checker GTest::gtest_main)
+target_link_libraries(unit_tests PRIVATE kelvanspur_logic fake_host settings_checker nlohmann_json::nlohmann_json
+                      GTest::gtest_main)
 target_compile_definitions(unit_tests PRIVATE
   SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini"
-  CHECKER_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures/checker")
+  CHECKER_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures/checker"
+  KELVANSPUR_VERSION="${PROJECT_VERSION}")
 # Case tables leave trailing fields to their defaults on purpose.
 target_compile_options(unit_tests PRIVATE -Wno-missing-field-initializers)
 gtest_discover_tests(unit_tests)

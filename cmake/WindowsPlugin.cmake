@@ -78,14 +78,22 @@ if(KELVANSPUR_WINE_TESTS AND NOT MSVC)
 endif()
 
 if(KELVANSPUR_WINE_TESTS AND NOT MSVC)
-  # The Windows build of the checker reads the file with the plug-in's own
-  # Windows file code.
-  set_target_properties(kelvanspur-settings-check PROPERTIES CROSSCOMPILING_EMULATOR
-    "${PROJECT_SOURCE_DIR}/tools/wine-run.sh;${CMAKE_BINARY_DIR}/wineprefix")
+  # The Windows build of the checker, which reads the file with the plug-in's
+  # own Windows file code: its output and exit status.
+  set(fixtures ${PROJECT_SOURCE_DIR}/tests/fixtures/checker)
+  set(checker ${PROJECT_SOURCE_DIR}/tools/expect-output.sh)
+  set(checker_exe ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
+      $<TARGET_FILE:kelvanspur-settings-check>)
   add_test(NAME SettingsCheckExe.ExplainsTheFixture
-    COMMAND kelvanspur-settings-check ${PROJECT_SOURCE_DIR}/tests/fixtures/checker/every-kind.ini)
-  set_tests_properties(SettingsCheckExe.ExplainsTheFixture PROPERTIES
-    PASS_REGULAR_EXPRESSION "bThrow = 0x69 \\(Numpad 9\\), read from \"69\".*9 lines failed, 1 settings from the built-in defaults")
+    COMMAND ${checker} 1 "9 lines failed, 5 warnings, 1 setting from the built-in defaults" ${checker_exe}
+            ${fixtures}/game/Kelvanspur_by_MUSKATI.ini)
+  # As a player runs it: in the game folder, with no argument.
+  add_test(NAME SettingsCheckExe.ReadsAUnicodeFile
+    COMMAND ${checker} 0 "^Read as UTF-16 little-endian text" ${checker_exe}
+    WORKING_DIRECTORY ${fixtures}/unicode)
+  add_test(NAME SettingsCheckExe.NamesTheTxtFileThatIsThereInstead
+    COMMAND ${checker} 2 "\"Kelvanspur_by_MUSKATI.ini.txt\" is here, but the plug-in reads only" ${checker_exe}
+    WORKING_DIRECTORY ${fixtures}/txt-only)
 endif()
 
 if(KELVANSPUR_WINE_TESTS AND NOT MSVC)

@@ -69,15 +69,17 @@ build_fuzz() {
     cmake --build "$build/fuzz" -j "$jobs"
 }
 
-# Fuzzes the settings reader for $1 seconds, from the seeds plus what earlier
-# runs on this machine found interesting.
+# run_fuzz SECONDS [TARGET]: fuzzes the settings reader (settings_fuzz), or
+# the checker's whole run (settings_check_fuzz), from the seeds plus what
+# earlier runs on this machine found interesting.
 run_fuzz() {
-    local corpus="$build/fuzz/corpus"
+    local target=${2:-settings_fuzz}
+    local corpus="$build/fuzz/corpus-$target"
     mkdir -p "$corpus"
     cp -n "$root"/fuzz/corpus/* "$corpus"/
-    local log="$build/fuzz/last-run.log"
+    local log="$build/fuzz/last-run-$target.log"
     local status=0
-    "$build/fuzz/settings_fuzz" -max_total_time="$1" -dict="$root/fuzz/settings.dict" -print_final_stats=1 \
+    "$build/fuzz/$target" -max_total_time="$1" -dict="$root/fuzz/settings.dict" -print_final_stats=1 \
         -artifact_prefix="$build/fuzz/" "$corpus" >"$log" 2>&1 || status=$?
     grep -E "^(Done|stat::(number_of_executed_units|new_units_added)|SUMMARY|artifact_prefix|Test unit written)|disagrees|ERROR" "$log" || true
     if [ "$status" -ne 0 ]; then

@@ -24,6 +24,8 @@ run_ctest "$build/windows"
 run_ctest "$build/fuzz"
 echo "Fuzzing the settings reader for ${FUZZ_SECONDS:-60} s"
 run_fuzz "${FUZZ_SECONDS:-60}"
+echo "Fuzzing the settings checker's whole run for ${CHECK_FUZZ_SECONDS:-30} s"
+run_fuzz "${CHECK_FUZZ_SECONDS:-30}" settings_check_fuzz
 
 # Every ctest run above passed, or this line would not be reached.
 total=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$summary" | awk '{ sum += $1 } END { print sum }')

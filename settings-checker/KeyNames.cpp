@@ -1,7 +1,9 @@
 #include "KeyNames.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,4 +66,77 @@ std::string_view virtualKeyName(std::int32_t code) {
         if (key.code == code) return key.name;
     }
     return {};
+}
+
+namespace {
+
+// Names players write that the table above spells otherwise.
+constexpr NamedKey aliases[] = {
+    {0x01, "LButton"}, {0x02, "RButton"}, {0x04, "MButton"}, {0x05, "XButton1"}, {0x06, "XButton2"},
+    {0x0D, "Return"},  {0x11, "Control"}, {0x1B, "Escape"},  {0xA0, "LShift"},
+    {0xA1, "RShift"},  {0xA2, "LCtrl"},   {0xA3, "RCtrl"},   {0xA4, "LAlt"},     {0xA5, "RAlt"},
+    {0x25, "Left"},    {0x26, "Up"},      {0x27, "Right"},   {0x28, "Down"},     {0x2E, "Del"},
+    {0x2D, "Ins"},     {0x20, "Spacebar"}, {0x14, "CapsLock"}, {0x09, "Tabulator"},
+};
+
+std::string folded(std::string_view name) {
+    std::string result;
+    for (char c : name) {
+        if (c == ' ') continue;
+        result += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return result;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> virtualKeyCodeNamed(std::string_view name) {
+    if (name.empty() || name.find_first_not_of("0123456789") == std::string_view::npos) return std::nullopt;
+    const std::string wanted = folded(name);
+    for (const NamedKey& alias : aliases) {
+        if (folded(alias.name) == wanted) return alias.code;
+    }
+    for (std::int32_t code = 1; code <= 254; ++code) {
+        const std::string_view known = virtualKeyName(code);
+        if (!known.empty() && folded(known) == wanted) return code;
+    }
+    return std::nullopt;
+}
+
+bool isNoKey(std::int32_t code) { return code < 1 || code > 254 || virtualKeyName(code).empty(); }
+
+std::string keyCodeList() {
+    struct Group {
+        const char* title;
+        std::vector<std::int32_t> codes;
+    };
+    auto range = [](std::int32_t first, std::int32_t last) {
+        std::vector<std::int32_t> codes;
+        for (std::int32_t code = first; code <= last; ++code) codes.push_back(code);
+        return codes;
+    };
+    const Group groups[] = {
+        {"Mouse buttons", {0x01, 0x02, 0x04, 0x05, 0x06}},
+        {"Letters", range(0x41, 0x5A)},
+        {"Digits above the letters", range(0x30, 0x39)},
+        {"Function keys", range(0x70, 0x7B)},
+        {"Shift, Ctrl and Alt (either side, or one side)", {0x10, 0x11, 0x12, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5}},
+        {"Keys around them", {0x20, 0x0D, 0x09, 0x08, 0x1B, 0x14, 0x2D, 0x2E, 0x24, 0x23, 0x21, 0x22, 0x25, 0x26, 0x27,
+                              0x28}},
+        {"Keypad", {0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6D, 0x6E, 0x6F, 0x90}},
+    };
+    std::string list = "Key codes for bHover and bThrow, written in hexadecimal (0x45 or 45 is E):\n";
+    for (const Group& group : groups) {
+        list += "\n";
+        list += group.title;
+        list += ":\n";
+        for (std::size_t i = 0; i < group.codes.size(); ++i) {
+            const bool rowEnds = i % 3 == 2 || i + 1 == group.codes.size();
+            char entry[40];
+            std::snprintf(entry, sizeof entry, rowEnds ? "  0x%02X %s\n" : "  0x%02X %-20s",
+                          static_cast<unsigned>(group.codes[i]), std::string(virtualKeyName(group.codes[i])).c_str());
+            list += entry;
+        }
+    }
+    return list;
 }

@@ -3,11 +3,29 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "KeyNames.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -109,16 +127,43 @@ void warnAboutDecimalCode(const KeyCodeFinding& finding, std::vector<std::string
     if (finding.failure != ValueFailure::none || read.size() < 2) return;
     if (read.find_first_not_of("0123456789") != std::string::npos) return;
     const int decimal = std::stoi(read);
-    if (decimal < 1 || decimal > 254) return;
+    // Below 10 both readings agree.
+    if (decimal < 10 || decimal > 254) return;
     warnings.push_back(inQuotes(read) + " is read as hexadecimal " + describeKeyCode(finding.inForce) +
                        "; if you meant the decimal code " + read + ", write " + describeKeyCode(decimal));
 }
+
+// A key written by its name or letter, or a code that no key sends: either
+// way the key can never be pressed.
+void warnAboutNoKey(const KeyCodeFinding& finding, std::vector<std::string>& warnings) {
+    const bool read = !finding.token.empty() && finding.failure == ValueFailure::none;
+    if (const auto named = virtualKeyCodeNamed(finding.token)) {
+        const std::string fix = "for the key " + finding.token + " write " + finding.key + ": " + describeKeyCode(*named);
+        if (!read) {
+            warnings.push_back(fix);
+        } else if (isNoKey(finding.inForce)) {
+            warnings.push_back(inQuotes(finding.token) + " is read as hexadecimal " + describeKeyCode(finding.inForce) +
+                               ", which no key of a keyboard or mouse sends, so " + finding.key +
+                               " can never be pressed; " + fix);
+        } else if (*named != finding.inForce) {
+            warnings.push_back(inQuotes(finding.token) + " is read as hexadecimal " + describeKeyCode(finding.inForce) +
+                               "; " + fix);
+        }
+    } else if (read && isNoKey(finding.inForce)) {
+        warnings.push_back(describeKeyCode(finding.inForce) + " is a code that no key of a keyboard or mouse sends, so " +
+                           finding.key + " can never be pressed (kelvanspur-settings-check --keys lists the codes)");
+    }
+}
+
+constexpr char utf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 LineFinding findLine(int number, std::string_view line, const SettingsLineReading& reading,
                      const Settings& settings) {
     LineFinding finding;
     finding.number = number;
-    finding.text = std::string(line);
+    // The plug-in reads a UTF-8 byte-order mark as part of the first line,
+    // which is harmless; it is not shown.
+    finding.text = std::string(number == 1 && line.starts_with(utf8ByteOrderMark) ? line.substr(3) : line);
     if (reading.keyCodeKey != 0) {
         const bool hover = reading.keyCodeKey == hoverKeyName;
         finding.keyCode = KeyCodeFinding{hover ? "bHover" : "bThrow", std::string(reading.token),
@@ -126,6 +171,7 @@ LineFinding findLine(int number, std::string_view line, const SettingsLineReadin
                                          hover ? settings.hoverKey : settings.throwKey};
         if (reading.keyNames & throwKeyName && hover) finding.passedOver.push_back("bThrow");
         warnAboutDecimalCode(*finding.keyCode, finding.warnings);
+        warnAboutNoKey(*finding.keyCode, finding.warnings);
     }
     if (reading.speedKey != 0) {
         const std::size_t index = keyIndex(reading.speedKey);
@@ -165,13 +211,19 @@ int SettingsCheck::failures() const {
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const LineFinding& line) { return line.failed(); }));
 }
 
+int SettingsCheck::warnings() const {
+    std::size_t count = fileWarnings.size();
+    for (const LineFinding& line : lines) count += line.warnings.size();
+    return static_cast<int>(count);
+}
+
 int SettingsCheck::defaults() const {
     return static_cast<int>(std::count(setOnLine.begin(), setOnLine.end(), 0));
 }
 
 int SettingsCheck::exitStatus() const {
     if (!readable) return 2;
-    return failures() > 0 || defaults() > 0 ? 1 : 0;
+    return failures() > 0 || warnings() > 0 || defaults() > 0 ? 1 : 0;
 }
 
 std::string describeKeyCode(std::int32_t code) {
@@ -182,9 +234,164 @@ std::string describeKeyCode(std::int32_t code) {
     return name.empty() ? std::string(text) : std::string(text) + " (" + std::string(name) + ")";
 }
 
+namespace {
+
+std::string whyUnreadable(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status)) return "it is not there";
+    if (fs::is_directory(status)) return "it is a folder, not a file";
+#ifdef _WIN32
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    const DWORD code = GetLastError();
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return "reading it failed";
+    }
+    if (code == ERROR_ACCESS_DENIED) return "access to it is denied";
+    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
+        return "it is in use: another program holds it open and shares it with no one";
+    }
+    return "Windows refuses to open it (error " + std::to_string(code) + ")";
+#else
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int code = errno;
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return "reading it failed";
+    }
+    if (code == EACCES || code == EPERM) return "access to it is denied";
+    return std::string("it cannot be opened (") + std::strerror(code) + ")";
+#endif
+}
+
+bool startsWithName(const std::string& name, const std::string& start) { return lower(name).starts_with(lower(start)); }
+
+// Windows hides the endings it knows, so Notepad's "Save" can leave a
+// Kelvanspur_by_MUSKATI.ini.txt that looks right in Explorer; copies get
+// " (1)" or " - Copy".
+void noteNearNames(SettingsCheck& check, const fs::path& file) {
+    const std::string name = file.filename().string();
+    if (lower(name) != lower(settingsFileName)) {
+        check.fileWarnings.push_back("the plug-in reads only a file named " + std::string(settingsFileName) +
+                                     ", not " + name);
+        return;
+    }
+    const std::string stem = fs::path(settingsFileName).stem().string();
+    std::error_code error;
+    const bool there = fs::is_regular_file(file, error);
+    const auto written = there ? fs::last_write_time(file, error) : fs::file_time_type{};
+    std::vector<std::string> lookalikes;
+    for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path(), error)) {
+        const std::string other = entry.path().filename().string();
+        if (other != name && startsWithName(other, stem) && entry.is_regular_file(error)) lookalikes.push_back(other);
+    }
+    std::sort(lookalikes.begin(), lookalikes.end());
+    const std::string hidden = " (Windows hides endings such as .txt: in Explorer, View, tick File name extensions)";
+    for (const std::string& other : lookalikes) {
+        const bool txt = lower(other).ends_with(".txt");
+        if (!there) {
+            check.fileWarnings.push_back(inQuotes(other) + " is here, but the plug-in reads only a file named exactly " +
+                                         settingsFileName + ": rename " + inQuotes(other) + " to " + settingsFileName +
+                                         (txt ? hidden : ""));
+        } else if (fs::last_write_time(file.parent_path() / other, error) > written) {
+            check.fileWarnings.push_back(inQuotes(other) + " beside it was saved later: if that is the file you edited, "
+                                         "the plug-in does not see the edit, as it reads only " +
+                                         std::string(settingsFileName) + (txt ? hidden : ""));
+        }
+    }
+}
+
+void noteFolder(SettingsCheck& check, const fs::path& file) {
+    std::error_code error;
+    std::vector<std::string> missing;
+    for (const char* neighbour : {"ScriptHookV.dll", "Kelvanspur.asi"}) {
+        if (!fs::exists(file.parent_path() / neighbour, error)) missing.push_back(neighbour);
+    }
+    if (missing.empty()) return;
+    check.fileWarnings.push_back(
+        "this folder has no " + (missing.size() == 2 ? missing[0] + " and no " + missing[1] : missing[0]) +
+        ", so it does not look like the game folder: the plug-in reads " + settingsFileName +
+        " from the game folder, beside ScriptHookV.dll and Kelvanspur.asi, and a file anywhere else does nothing");
+}
+
+// What the plug-in finds in the file's bytes before any line: UTF-16 that
+// it cannot read without a byte-order mark, or no text at all.
+void noteBytes(SettingsCheck& check, const std::string& bytes) {
+    check.encoding = encodingOf(bytes);
+    if (check.encoding != TextEncoding::bytes) return;
+    std::size_t nulAtEven = 0, nulAtOdd = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0') ++(i % 2 == 0 ? nulAtEven : nulAtOdd);
+    }
+    const std::size_t nuls = nulAtEven + nulAtOdd;
+    if (nuls == 0) return;
+    const std::string fix = ": open it in Notepad and save it as ANSI or UTF-8 (File, Save as, Encoding)";
+    // In UTF-16, every ASCII character has a NUL beside it, always on the same side.
+    if (nuls * 4 >= bytes.size() && std::max(nulAtEven, nulAtOdd) * 10 >= nuls * 9) {
+        check.fileWarnings.push_back("the file looks like UTF-16 without a byte-order mark, which the plug-in cannot "
+                                     "read: no key name in it is spelled out byte for byte" + fix);
+    } else {
+        check.fileWarnings.push_back("the file holds NUL bytes, so it is not text the plug-in can read as meant" + fix);
+    }
+}
+
+// The file has no comments: a line that looks like one still counts.
+void noteCommentedLines(SettingsCheck& check) {
+    for (LineFinding& line : check.lines) {
+        const std::string text = trimmed(line.text);
+        if (!(text.starts_with('#') || text.starts_with(';') || text.starts_with("//"))) continue;
+        std::vector<std::pair<std::string, bool>> keys;  // each key the line names, and whether its value failed
+        if (const auto& k = line.keyCode) keys.push_back({k->key, k->token.empty() || k->failure != ValueFailure::none});
+        if (const auto& s = line.speed) keys.push_back({s->key, s->failure != ValueFailure::none});
+        for (const auto& [key, failed] : keys) {
+            const auto index = static_cast<std::size_t>(
+                std::find(settingKeys.begin(), settingKeys.end(), key) - settingKeys.begin());
+            const bool inForce = check.setOnLine[index] == line.number;
+            std::string what = "this line looks commented out, but the settings file has no comments: it still ";
+            if (failed) {
+                what += "names " + key + ", though its value does not read";
+            } else if (inForce) {
+                what += "sets " + key + ", and it is the line in force";
+            } else {
+                what += "sets " + key + ", though a later line sets it again";
+            }
+            line.warnings.push_back(what + "; to switch it off, take " + key + " out of the line");
+        }
+    }
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace
+
+std::string printable(std::string_view text) {
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            shown += escape;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 SettingsCheck checkSettingsFile(const std::string& path) {
     SettingsCheck check;
     check.path = path;
+    std::error_code error;
+    const fs::path full = fs::absolute(path, error);
+    check.fullPath = error ? path : full.string();
     check.inForce = shippedSettings();
     int number = 0;
     const SettingsLineReport report = [&](std::string_view line, const SettingsLineReading& reading) {
@@ -197,13 +404,55 @@ SettingsCheck checkSettingsFile(const std::string& path) {
         if (finding.keyCode || finding.speed || !finding.warnings.empty()) check.lines.push_back(std::move(finding));
     };
     check.readable = readSettingsFile(path.c_str(), check.inForce, &report);
+    if (check.readable) {
+        noteBytes(check, fileBytes(path));
+        noteCommentedLines(check);
+    } else {
+        check.unreadableReason = whyUnreadable(path);
+    }
+    noteNearNames(check, error ? fs::path(path) : full);
+    noteFolder(check, error ? fs::path(path) : full);
     return check;
 }
 
+namespace {
+
+const char* encodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::bytes: return "bytes";
+        case TextEncoding::utf16LittleEndian: return "UTF-16 little-endian";
+        case TextEncoding::utf16BigEndian: return "UTF-16 big-endian";
+    }
+    return "";
+}
+
+std::string builtInValues() {
+    const Settings s = shippedSettings();
+    return "bHover " + describeKeyCode(s.hoverKey) + ", bThrow " + describeKeyCode(s.throwKey) + ", Speed_x " +
+           formatSpeed(s.speedX) + ", Speed_y " + formatSpeed(s.speedY) + ", Speed_z " + formatSpeed(s.speedZ);
+}
+
+std::string plural(int count, const char* word) {
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
 std::string describeText(const SettingsCheck& check) {
-    std::string out;
-    if (!check.readable) return check.path + ": cannot be read\n";
-    out += "Checking " + check.path + "\n";
+    std::string out = "Checking " + check.fullPath + "\n";
+    if (!check.readable) {
+        out += fs::path(check.path).filename().string() + " cannot be read: " + check.unreadableReason + ".\n" +
+               "While it cannot be read, the plug-in keeps the settings it last read from it, or, from the start of "
+               "the game, its built-in ones: " + builtInValues() + ".\n";
+        for (const std::string& warning : check.fileWarnings) out += "warning: " + warning + "\n";
+        return out;
+    }
+    if (check.encoding != TextEncoding::bytes) {
+        out += "Read as " + std::string(encodingName(check.encoding)) +
+               " text, as Notepad saves \"Unicode\"; the plug-in reads it so too, each character beyond ASCII as "
+               "\"?\".\n";
+    }
+    for (const std::string& warning : check.fileWarnings) out += "warning: " + warning + "\n";
     for (const LineFinding& line : check.lines) {
         out += "\nline " + std::to_string(line.number) + ": " + line.text + "\n";
         if (const auto& k = line.keyCode) {
@@ -244,10 +493,10 @@ std::string describeText(const SettingsCheck& check) {
                                               : "built-in default: no line of the file sets it");
         out += row;
     }
-    char summary[96];
-    std::snprintf(summary, sizeof summary, "\n%d lines failed, %d settings from the built-in defaults\n",
-                  check.failures(), check.defaults());
-    out += summary;
+    out += "\n" + plural(check.failures(), "line") + " failed, " + plural(check.warnings(), "warning") + ", " +
+           plural(check.defaults(), "setting") + " from the built-in defaults\n";
+    out += check.exitStatus() == 0 ? "All well: the plug-in uses every setting as shown above.\n"
+                                   : "Not all well: see what is marked above, then run the checker again.\n";
     return out;
 }
 
@@ -288,14 +537,23 @@ std::string describeJson(const SettingsCheck& check) {
         if (i < 2) setting["keyName"] = virtualKeyName(values[i].get<std::int32_t>());
         inForce[settingKeys[i]] = setting;
     }
-    json report = {{"file", check.path}, {"readable", check.readable}, {"exitStatus", check.exitStatus()}};
+    json report = {{"file", check.path},
+                   {"fullPath", check.fullPath},
+                   {"readable", check.readable},
+                   {"exitStatus", check.exitStatus()},
+                   {"fileWarnings", check.fileWarnings},
+                   {"warnings", check.warnings()}};
     if (check.readable) {
+        report["encoding"] = encodingName(check.encoding);
         report["lines"] = lines;
         report["inForce"] = inForce;
         report["failures"] = check.failures();
         report["defaults"] = check.defaults();
+    } else {
+        report["reason"] = check.unreadableReason;
     }
-    return report.dump(2) + "\n";
+    // The file's bytes need not be UTF-8: each byte that is not becomes U+FFFD.
+    return report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -308,29 +566,33 @@ int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& ou
         } else if (argument == "--version") {
             out << "kelvanspur-settings-check " KELVANSPUR_VERSION "\n";
             return 0;
-        } else if (argument == "--help" || argument == "-h") {
-            out << "usage: kelvanspur-settings-check [--json] [--version] [FILE]\n"
+        } else if (argument == "--keys") {
+            out << keyCodeList();
+            return 0;
+        } else if (argument == "--help" || argument == "-h" || argument == "/?") {
+            out << "usage: kelvanspur-settings-check [--json] [FILE]\n"
+                   "       kelvanspur-settings-check --keys | --version | --help\n"
                    "Explains what each line of the settings file (by default "
                 << settingsFileName
-                << " in the current folder) does to the plug-in's settings.\n"
-                   "Exit status: 0 every key set, 1 a value failed or a key falls back to its built-in "
-                   "default, 2 the file cannot be read.\n";
+                << " in the current folder) does to the plug-in's settings, and what keeps an edit from working.\n"
+                   "--json prints the same as JSON; --keys lists the key codes.\n"
+                   "Exit status: 0 every key set and nothing failed or warned; 1 a value failed, a warning, or a key "
+                   "left to its built-in default; 2 the file cannot be read; "
+                << usageErrorStatus << " a command line it does not understand.\n";
             return 0;
-        } else if (!pathGiven && !argument.starts_with("--")) {
+        } else if (!pathGiven && !argument.starts_with("-")) {
             path = argument;
             pathGiven = true;
         } else {
             err << "kelvanspur-settings-check: unexpected argument " << inQuotes(argument) << " (see --help)\n";
-            return 2;
+            return usageErrorStatus;
         }
     }
     const SettingsCheck check = checkSettingsFile(path);
     if (json) {
         out << describeJson(check);
-    } else if (check.readable) {
-        out << describeText(check);
     } else {
-        err << describeText(check);
+        (check.readable ? out : err) << printable(describeText(check));
     }
     return check.exitStatus();
 }

@@ -42,20 +42,33 @@ inline constexpr std::array<const char*, 5> settingKeys = {"bHover", "bThrow", "
                                                            "Speed_z"};
 
 struct SettingsCheck {
-    std::string path;
+    std::string path;      // as given
+    std::string fullPath;  // the file checked
     bool readable = true;
+    std::string unreadableReason;  // why not, when not
+    TextEncoding encoding = TextEncoding::bytes;
+    std::vector<std::string> fileWarnings;  // its name, its folder, its bytes
     std::vector<LineFinding> lines;  // lines that name a key or draw a warning
     Settings inForce;                // starting from the built-in values
     std::array<int, 5> setOnLine{};  // per settingKeys entry; 0: the built-in value
     int failures() const;
+    int warnings() const;
     int defaults() const;
-    int exitStatus() const;  // 0 all set, 1 something failed or defaulted, 2 unreadable
+    // 0 every key set and nothing failed or warned; 1 otherwise; 2 unreadable.
+    int exitStatus() const;
 };
+
+// A command line the checker does not understand.
+inline constexpr int usageErrorStatus = 64;
 
 SettingsCheck checkSettingsFile(const std::string& path);
 std::string describeText(const SettingsCheck& check);
 std::string describeJson(const SettingsCheck& check);
 std::string describeKeyCode(std::int32_t code);
 
-// The command line: [--json] [FILE]; returns the exit status.
+// The command line: [--json] [FILE], --keys, --version or --help; returns the exit status.
 int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+// Text for a console: every control byte of the file's text, which could
+// move the cursor or beep, written as \xNN instead.
+std::string printable(std::string_view text);

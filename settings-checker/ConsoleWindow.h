@@ -1,0 +1,16 @@
+#pragma once
+// Started from Explorer, the checker gets a console window of its own, which
+// Windows closes the moment the checker ends: then, and only then, it waits
+// for a key so that its findings can be read.
+
+struct ConsoleState {
+    unsigned processesOnConsole = 0;  // the checker's own console counts it; 0: no console
+    bool outputIsConsole = false;     // not redirected to a file or a pipe
+};
+
+// The console the checker runs in now.
+ConsoleState currentConsole();
+// Alone on its console and writing to it: the window is the checker's own.
+bool waitsBeforeClosing(const ConsoleState& console);
+// Says so, and waits for a key.
+void waitForAKey();
