@@ -127,8 +127,8 @@ void warnAboutDecimalCode(const KeyCodeFinding& finding, std::vector<std::string
     if (finding.failure != ValueFailure::none || read.size() < 2) return;
     if (read.find_first_not_of("0123456789") != std::string::npos) return;
     const int decimal = std::stoi(read);
-    // Below 10 both readings agree.
-    if (decimal < 10 || decimal > 254) return;
+    // Below 10 both readings agree; a decimal code no key sends was not meant.
+    if (decimal < 10 || isNoKey(decimal)) return;
     warnings.push_back(inQuotes(read) + " is read as hexadecimal " + describeKeyCode(finding.inForce) +
                        "; if you meant the decimal code " + read + ", write " + describeKeyCode(decimal));
 }
