@@ -7,6 +7,12 @@ enable_testing()
 add_library(kelvanspur_logic STATIC ${KELVANSPUR_SOURCES})
 target_include_directories(kelvanspur_logic PUBLIC ${PROJECT_SOURCE_DIR}/src)
 
+if(KELVANSPUR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 under -fsanitize=address warns that a std::function inside the
+  # automaton <regex> builds may be used uninitialized: a false positive of
+  # its flow analysis within the standard library, not a fault of this file.
+  set_source_files_properties(tests/support/ReferenceSettings.cpp PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
+endif()
 add_library(fake_host STATIC tests/support/FakeHost.cpp tests/support/FakeFileSystem.cpp
             tests/support/ReferenceSettings.cpp)
 target_include_directories(fake_host PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)

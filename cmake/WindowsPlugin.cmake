@@ -4,29 +4,19 @@
 set(HOST_DEF ${PROJECT_SOURCE_DIR}/src/hook/ScriptHookV.def)
 set(HOST_IMPORT_LIB ${CMAKE_BINARY_DIR}/hostlib/ScriptHookV.lib)
 
+# The import library is made from the .def at build time, so an edit to it
+# always reaches the DLL. Only mingw-w64 builds here: on Windows, use
+# MSYS2's MINGW64 environment (README).
 if(MSVC)
-  # MSVC decorates the declarations to the host's names already: an import
-  # library of the right-hand names of the .def is all it needs.
-  file(STRINGS ${HOST_DEF} def_lines REGEX "==")
-  set(msvc_def "LIBRARY ScriptHookV.dll\nEXPORTS\n")
-  foreach(line IN LISTS def_lines)
-    string(REGEX REPLACE "^.*== *" "" decorated "${line}")
-    string(APPEND msvc_def "${decorated}\n")
-  endforeach()
-  file(WRITE ${CMAKE_BINARY_DIR}/hostlib/ScriptHookV.msvc.def "${msvc_def}")
-  add_custom_command(OUTPUT ${HOST_IMPORT_LIB}
-    COMMAND lib /nologo /machine:x64 /def:${CMAKE_BINARY_DIR}/hostlib/ScriptHookV.msvc.def
-            /out:${HOST_IMPORT_LIB}
-    DEPENDS ${HOST_DEF})
-else()
-  if(NOT CMAKE_DLLTOOL)
-    message(FATAL_ERROR "dlltool is needed to make the host's import library")
-  endif()
-  add_custom_command(OUTPUT ${HOST_IMPORT_LIB}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/hostlib
-    COMMAND ${CMAKE_DLLTOOL} -d ${HOST_DEF} -l ${HOST_IMPORT_LIB} -D ScriptHookV.dll
-    DEPENDS ${HOST_DEF})
+  message(FATAL_ERROR "Build the plug-in with mingw-w64 (on Windows: MSYS2's MINGW64 environment), not MSVC")
 endif()
+if(NOT CMAKE_DLLTOOL)
+  message(FATAL_ERROR "dlltool is needed to make the host's import library")
+endif()
+add_custom_command(OUTPUT ${HOST_IMPORT_LIB}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/hostlib
+  COMMAND ${CMAKE_DLLTOOL} -d ${HOST_DEF} -l ${HOST_IMPORT_LIB} -D ScriptHookV.dll
+  DEPENDS ${HOST_DEF})
 add_custom_target(host_import_lib DEPENDS ${HOST_IMPORT_LIB})
 
 add_library(Kelvanspur SHARED ${KELVANSPUR_SOURCES} ${KELVANSPUR_FILE_SYSTEM})
@@ -34,18 +24,13 @@ add_dependencies(Kelvanspur host_import_lib)
 set_target_properties(Kelvanspur PROPERTIES PREFIX "" SUFFIX ".asi")
 add_release_file(Kelvanspur "Kelvanspur: grab and throw with the railgun, a ScriptHookV plug-in")
 target_link_libraries(Kelvanspur PRIVATE ${HOST_IMPORT_LIB})
-if(MSVC)
-  set_property(TARGET Kelvanspur PROPERTY MSVC_RUNTIME_LIBRARY "MultiThreaded")
-else()
-  # Static runtime; and since mingw's linker exports every symbol of a DLL
-  # that marks none, tell it to export nothing.
-  target_link_options(Kelvanspur PRIVATE -static -static-libgcc -static-libstdc++
-                      -Wl,--exclude-all-symbols -s)
-endif()
+# Static runtime; and since mingw's linker exports every symbol of a DLL
+# that marks none, tell it to export nothing.
+target_link_options(Kelvanspur PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
 
 # The end-to-end tests: the real DLL in the host stand-in, under Wine.
 option(KELVANSPUR_WINE_TESTS "Run the plug-in under Wine in the host stand-in" ON)
-if(KELVANSPUR_WINE_TESTS AND NOT MSVC)
+if(KELVANSPUR_WINE_TESTS)
   find_program(WINE_PROGRAM wine)
   find_program(WINEBOOT_PROGRAM wineboot)
   if(NOT WINE_PROGRAM OR NOT WINEBOOT_PROGRAM)
@@ -75,9 +60,7 @@ if(KELVANSPUR_WINE_TESTS AND NOT MSVC)
     set_tests_properties(EndToEnd.Rejects.${name} PROPERTIES
       PASS_REGULAR_EXPRESSION "${name}.txt:${expected_error}")
   endforeach()
-endif()
 
-if(KELVANSPUR_WINE_TESTS AND NOT MSVC)
   # The Windows build of the checker, which reads the file with the plug-in's
   # own Windows file code: its output and exit status.
   set(fixtures ${PROJECT_SOURCE_DIR}/tests/fixtures/checker)
@@ -94,9 +77,7 @@ if(KELVANSPUR_WINE_TESTS AND NOT MSVC)
   add_test(NAME SettingsCheckExe.NamesTheTxtFileThatIsThereInstead
     COMMAND ${checker} 2 "\"Kelvanspur_by_MUSKATI.ini.txt\" is here, but the plug-in reads only" ${checker_exe}
     WORKING_DIRECTORY ${fixtures}/txt-only)
-endif()
 
-if(KELVANSPUR_WINE_TESTS AND NOT MSVC)
   # Endurance: 100,000 frames with a grab, a throw and a carry every ten
   # seconds, the plug-in's heap the same at the end as after frame 1000; and
   # ten seconds of an editor changing the settings file while the plug-in

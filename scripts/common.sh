@@ -63,6 +63,13 @@ build_sanitized() {
     cmake --build "$build/native-sanitized" -j "$jobs"
 }
 
+# The unit tests again with the byte-by-byte key-name scan that builds
+# without SSE2 use, so that branch is built and tested too.
+build_scalar() {
+    cmake -S "$root" -B "$build/native-scalar" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANSPUR_SCALAR_SCAN=ON >/dev/null
+    cmake --build "$build/native-scalar" -j "$jobs" --target unit_tests
+}
+
 build_fuzz() {
     cmake -S "$root" -B "$build/fuzz" -DKELVANSPUR_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs every test: the native unit tests against the fake host (plain and
-# under the sanitizers, with the million-pass soak), the checks on the real
-# DLL, the real DLL end to end in the host stand-in under Wine, and a
-# bounded fuzzing run of the settings reader (FUZZ_SECONDS, 60 by default).
+# Runs every test: the native unit tests against the fake host (plain, under
+# the sanitizers with the million-pass soak, and with the scalar key-name
+# scan), the checks on the real DLL and its release (same bytes from a second
+# build), the real DLL end to end in the host stand-in under Wine, and
+# bounded fuzzing runs of the settings reader and of the checker
+# (FUZZ_SECONDS, 60 by default; CHECK_FUZZ_SECONDS, 30).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -12,14 +14,18 @@ build_windows
 "$root/scripts/check-reproducible.sh" --build-dirs
 build_native
 build_sanitized
+build_scalar
 build_fuzz
 summary="$build/test-summary.log"
 : >"$summary"
 run_ctest() {
-    (cd "$1" && ctest --output-on-failure -j "$jobs") | tee -a "$summary"
+    local folder=$1
+    shift
+    (cd "$folder" && ctest --output-on-failure -j "$jobs" "$@") | tee -a "$summary"
 }
 run_ctest "$build/native"
 run_ctest "$build/native-sanitized"
+run_ctest "$build/native-scalar" -E NOT_BUILT
 run_ctest "$build/windows"
 run_ctest "$build/fuzz"
 echo "Fuzzing the settings reader for ${FUZZ_SECONDS:-60} s"

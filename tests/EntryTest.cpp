@@ -45,9 +45,13 @@ TEST_F(Entry, KeyMessagesFillTheTableUpToCode254) {
     EXPECT_EQ(keyMessageTable[254].releaseFlag, 1);
 
     const auto before = keyMessageTable;
+    const int queries = fakeHost().tickCountQueries;
     recordKeyMessage(255, 1, 0, 1, 1, 1, 1);
     recordKeyMessage(0xFFFFFFFF, 1, 0, 1, 1, 1, 1);
     EXPECT_EQ(std::memcmp(&before, &keyMessageTable, sizeof before), 0);
+    // A write one past the table would land outside it, unseen: but it would
+    // have asked for the time first.
+    EXPECT_EQ(fakeHost().tickCountQueries, queries);
 }
 
 TEST_F(Entry, ASecondMessageForAKeyReplacesTheFirst) {

@@ -15,42 +15,47 @@ protected:
 TEST_F(Natives, EveryWrapperCallsItsNativeWithItsArgumentsInOrder) {
     Hash weaponHash = 0;
     Entity target = 0;
+    // The hashes as the game knows its natives, written here rather than
+    // read from the plug-in's own table, so that a typo there shows.
     struct Case {
         std::function<void()> call;
         const char* trace;
+        std::uint64_t hash;
     };
     const Case cases[] = {
-        {[] { playerCharacter(); }, "playerCharacter()"},
-        {[] { playerIndex(); }, "playerIndex()"},
-        {[&] { currentWeaponOf(12, &weaponHash, true); }, "currentWeaponOf(12, &, 1)"},
-        {[] { hashOfName("WEAPON_RAILGUN"); }, "hashOfName(\"WEAPON_RAILGUN\")"},
-        {[] { isPlayerAimingFreely(3); }, "isPlayerAimingFreely(3)"},
-        {[&] { lockOnTargetOf(3, &target); }, "lockOnTargetOf(3, &)"},
-        {[&] { freeAimTargetOf(3, &target); }, "freeAimTargetOf(3, &)"},
-        {[] { isFreeAimingAtEntity(3, 44); }, "isFreeAimingAtEntity(3, 44)"},
-        {[] { isEntityCharacter(44); }, "isEntityCharacter(44)"},
-        {[] { isEntityVehicle(44); }, "isEntityVehicle(44)"},
-        {[] { isEntityObject(44); }, "isEntityObject(44)"},
-        {[] { isCharacterInAnyVehicle(44, false); }, "isCharacterInAnyVehicle(44, 0)"},
-        {[] { vehicleCharacterIsUsing(44); }, "vehicleCharacterIsUsing(44)"},
-        {[] { suppressPlayerFiring(3, true); }, "suppressPlayerFiring(3, 1)"},
-        {[] { entityOffsetToWorld(44, 0, 0, 0); }, "entityOffsetToWorld(44, 0, 0, 0)"},
-        {[] { cameraViewMode(); }, "cameraViewMode()"},
+        {[] { playerCharacter(); }, "playerCharacter()", 0xD80958FC74E988A6u},
+        {[] { playerIndex(); }, "playerIndex()", 0x4F8644AF03D0E0D6u},
+        {[&] { currentWeaponOf(12, &weaponHash, true); }, "currentWeaponOf(12, &, 1)", 0x3A87E44BB9A01D54u},
+        {[] { hashOfName("WEAPON_RAILGUN"); }, "hashOfName(\"WEAPON_RAILGUN\")", 0xD24D37CC275948CCu},
+        {[] { isPlayerAimingFreely(3); }, "isPlayerAimingFreely(3)", 0x2E397FD2ECD37C87u},
+        {[&] { lockOnTargetOf(3, &target); }, "lockOnTargetOf(3, &)", 0x13EDE1A5DBF797C9u},
+        {[&] { freeAimTargetOf(3, &target); }, "freeAimTargetOf(3, &)", 0x2975C866E6713290u},
+        {[] { isFreeAimingAtEntity(3, 44); }, "isFreeAimingAtEntity(3, 44)", 0x3C06B5C839B38F7Bu},
+        {[] { isEntityCharacter(44); }, "isEntityCharacter(44)", 0x524AC5ECEA15343Eu},
+        {[] { isEntityVehicle(44); }, "isEntityVehicle(44)", 0x6AC7003FA6E5575Eu},
+        {[] { isEntityObject(44); }, "isEntityObject(44)", 0x8D68C8FD0FACA94Eu},
+        {[] { isCharacterInAnyVehicle(44, false); }, "isCharacterInAnyVehicle(44, 0)", 0x997ABD671D25CA0Bu},
+        {[] { vehicleCharacterIsUsing(44); }, "vehicleCharacterIsUsing(44)", 0x6094AD011A2EA87Du},
+        {[] { suppressPlayerFiring(3, true); }, "suppressPlayerFiring(3, 1)", 0x5E6CC07646BBEAB8u},
+        {[] { entityOffsetToWorld(44, 0, 0, 0); }, "entityOffsetToWorld(44, 0, 0, 0)", 0x1899F328B0E12848u},
+        {[] { cameraViewMode(); }, "cameraViewMode()", 0xA4FF579AC0E3AAAEu},
         {[] { boneWorldPosition(44, 0x796E, 3.1f, 7, 2.9f); },
-         "boneWorldPosition(44, 31086, 3.1, 7, 2.9)"},
-        {[] { applyEntityVelocity(44, 9, -4.5f, 0.25f); }, "applyEntityVelocity(44, 9, -4.5, 0.25)"},
+         "boneWorldPosition(44, 31086, 3.1, 7, 2.9)", 0x17C07FC640E86B4Eu},
+        {[] { applyEntityVelocity(44, 9, -4.5f, 0.25f); }, "applyEntityVelocity(44, 9, -4.5, 0.25)", 0x1C99BB7B6E96D16Fu},
         {[] { setEntityPositionNoOffset(44, 1, 2, 3, false, false, true); },
-         "setEntityPositionNoOffset(44, 1, 2, 3, 0, 0, 1)"},
-        {[] { feedPrelude(true, true); }, "feedPrelude(1, 1)"},
-        {[] { feedBeginText("STRING"); }, "feedBeginText(\"STRING\")"},
-        {[] { textAddString("MUSKATI"); }, "textAddString(\"MUSKATI\")"},
-        {[] { feedPostTicker(true, true); }, "feedPostTicker(1, 1)"},
+         "setEntityPositionNoOffset(44, 1, 2, 3, 0, 0, 1)", 0x239A3351AC1DA385u},
+        {[] { feedPrelude(true, true); }, "feedPrelude(1, 1)", 0x44FA03975424A0EEu},
+        {[] { feedBeginText("STRING"); }, "feedBeginText(\"STRING\")", 0x202709F4C58A0424u},
+        {[] { textAddString("MUSKATI"); }, "textAddString(\"MUSKATI\")", 0x6C188BE134E074AAu},
+        {[] { feedPostTicker(true, true); }, "feedPostTicker(1, 1)", 0x2ED7843F8F801023u},
     };
     ASSERT_EQ(std::size(cases), nativeTable.size());
     for (const Case& c : cases) {
         fakeHost().clearTrace();
         c.call();
         EXPECT_EQ(fakeHost().trace, std::vector<std::string>{c.trace});
+        ASSERT_EQ(fakeHost().rawCalls.size(), 1u) << c.trace;
+        EXPECT_EQ(fakeHost().rawCalls[0].hash, c.hash) << c.trace;
     }
 }
 

@@ -78,6 +78,14 @@ INSTANTIATE_TEST_SUITE_P(Lines, SettingsLine, testing::Values(
     LineCase{"bHover: +1F",            "+1F",     31},
     LineCase{"bHover: 000000000000045", "000000000000045", 69},
     LineCase{"bhover: 45"},
+    // The scan for names looks at their first two bytes; the rest must match too.
+    LineCase{"bHOVER: 2D"},
+    LineCase{"bTHROW: 2D"},
+    LineCase{"SPEED_x: 2"},
+    LineCase{"Speed_X: 2"},
+    // More hexadecimal digits than a 64-bit number holds still fail as out of range.
+    LineCase{"bHover: 10000000000000045", "10000000000000045", none},
+    LineCase{"bHover: 1000000000000000000000045", "1000000000000000000000045", none},
     LineCase{"bHover bThrow: 45",      "45",      69},
     LineCase{"bThrow: A0",             none,      none,  "A0",     160},
     LineCase{"a:bThrow: 2",            none,      none,  "bThrow:", 11},

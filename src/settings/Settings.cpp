@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
+// Sixteen bytes at a time where the processor has SSE2, which every x86-64
+// one does; the scalar scan serves other native builds, and the test
+// command builds it on purpose (KELVANSPUR_SCALAR_SCAN).
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(KELVANSPUR_SCALAR_SCAN)
+#define KELVANSPUR_SSE2_SCAN 1
 #include <emmintrin.h>
 #endif
 
@@ -76,7 +80,7 @@ unsigned keyNameAt(std::string_view text, std::size_t at) {
     }
 }
 
-#if defined(__SSE2__) || defined(_M_X64)
+#ifdef KELVANSPUR_SSE2_SCAN
 // Bit i set where bytes i and i + 1 of `pairs` (17 bytes) form a key name's pair.
 unsigned pairMask(const char* pairs) {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
@@ -95,7 +99,7 @@ unsigned pairMask(const char* pairs) {
 // allows, so that lines without a key name cost little more than their copy.
 std::size_t nextKeyName(std::string_view text, std::size_t from) {
     std::size_t at = from > 0 ? from : 1;  // the second byte of a pair
-#if defined(__SSE2__) || defined(_M_X64)
+#ifdef KELVANSPUR_SSE2_SCAN
     auto firstKeyName = [&](unsigned mask) -> std::size_t {
         for (; mask != 0; mask &= mask - 1) {
             const std::size_t candidate = at + static_cast<std::size_t>(std::countr_zero(mask));

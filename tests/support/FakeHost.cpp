@@ -159,4 +159,7 @@ SHORT GetKeyState(int virtualKey) {
     return found == host->world.keyStates.end() ? 0 : found->second;
 }
 
-DWORD GetTickCount() { return host->world.tickCount; }
+DWORD GetTickCount() {
+    ++host->tickCountQueries;
+    return host->world.tickCount;
+}

@@ -73,6 +73,7 @@ struct FakeHost {
     std::function<void(int waits, FakeWorld& world)> onWait;
     int waits = 0;
     int waitLimit = 1'000'000;
+    int tickCountQueries = 0;
 
     void clearTrace();
 };
