@@ -229,6 +229,13 @@ HANDLE WINAPI watchedCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECUR
 
 BOOL WINAPI watchedCloseHandle(HANDLE object) {
     const bool settings = object != INVALID_HANDLE_VALUE && object == settingsFileWatch.handle;
+    if (settings) {
+        // The plug-in reads 64 KiB at a time and stops at the first short read.
+        LARGE_INTEGER size{};
+        GetFileSizeEx(object, &size);
+        if (settingsFileWatch.readsThisOpen > size.QuadPart / (64 * 1024) + 1) ++settingsFileWatch.opensWithExtraReads;
+        settingsFileWatch.readsThisOpen = 0;
+    }
     const BOOL closed = systemCloseHandle(object);
     if (settings) {
         settingsFileWatch.handle = INVALID_HANDLE_VALUE;
@@ -238,9 +245,12 @@ BOOL WINAPI watchedCloseHandle(HANDLE object) {
 }
 
 BOOL WINAPI watchedReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped) {
-    if (file != INVALID_HANDLE_VALUE && file == settingsFileWatch.handle && settingsFileWatch.failNextRead.exchange(false)) {
-        SetLastError(ERROR_READ_FAULT);
-        return FALSE;
+    if (file != INVALID_HANDLE_VALUE && file == settingsFileWatch.handle) {
+        ++settingsFileWatch.readsThisOpen;
+        if (settingsFileWatch.failNextRead.exchange(false)) {
+            SetLastError(ERROR_READ_FAULT);
+            return FALSE;
+        }
     }
     return systemReadFile(file, buffer, size, got, overlapped);
 }

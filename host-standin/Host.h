@@ -54,12 +54,14 @@ struct HostState {
 extern HostState host;
 
 // When the plug-in holds its settings file open, how it opened it, how often
-// it asked for the file's attributes, and a read of it to fail.
+// it asked for the file's attributes and read it, and a read of it to fail.
 struct SettingsFileWatch {
     std::atomic<int> holding{0};
     std::atomic<long> opens{0};
     std::atomic<long> opensWithoutFullSharing{0};
     std::atomic<long> attributeQueries{0};
+    long readsThisOpen = 0;
+    std::atomic<long> opensWithExtraReads{0};  // more reads than the file's size needs
     std::atomic<bool> failNextRead{false};
     std::atomic<HANDLE> handle{INVALID_HANDLE_VALUE};
 };

@@ -659,6 +659,13 @@ int run(const Options& options) {
         result.frames.push_back(std::move(record));
     }
     if (host.scriptEnded) failures.push_back("the plug-in's script returned");
+    if (settingsFileWatch.opensWithoutFullSharing > 0) {
+        failures.push_back("the plug-in opened its settings file without sharing read, write and delete");
+    }
+    if (settingsFileWatch.opensWithExtraReads > 0) {
+        failures.push_back(std::to_string(settingsFileWatch.opensWithExtraReads) +
+                           " times the plug-in read its settings file again after a short read");
+    }
     if (live) {
         edits.stop = true;
         editor.join();
@@ -672,9 +679,6 @@ int run(const Options& options) {
                     settingsFileWatch.opensWithoutFullSharing.load(), edits.controlReplaces.load(),
                     edits.failedControlReplaces.load());
         if (edits.failedControlReplaces > 0) failures.push_back("a rename over a file nobody opens failed");
-        if (settingsFileWatch.opensWithoutFullSharing > 0) {
-            failures.push_back("the plug-in opened its settings file without sharing read, write and delete");
-        }
         if (edits.failedReplaces > 0 || edits.failedRewrites > 0) {
             failures.push_back("an edit of the settings file failed while the plug-in read it (error " +
                                std::to_string(edits.lastError.load()) + ")");

@@ -18,15 +18,9 @@ imports_of() {
     ' <<<"$dump"
 }
 
-expected_host=$(printf '%s\n' \
-    '?keyboardHandlerRegister@@YAXP6AXKGEHHHH@Z@Z' \
-    '?keyboardHandlerUnregister@@YAXP6AXKGEHHHH@Z@Z' \
-    '?nativeCall@@YAPEA_KXZ' \
-    '?nativeInit@@YAX_K@Z' \
-    '?nativePush64@@YAX_K@Z' \
-    '?scriptRegister@@YAXPEAUHINSTANCE__@@P6AXXZ@Z' \
-    '?scriptUnregister@@YAXP6AXXZ@Z' \
-    '?scriptWait@@YAXK@Z')
+# The host's eight functions, as the import definitions name them.
+expected_host=$(sed -n 's/^.*== *//p' "$(dirname "$0")/../src/hook/ScriptHookV.def" | tr -d '\r')
+[ "$(wc -l <<<"$expected_host")" -eq 8 ] || fail "the import definitions do not name eight host functions"
 actual_host=$(imports_of ScriptHookV.dll | LC_ALL=C sort)
 [ "$actual_host" = "$(LC_ALL=C sort <<<"$expected_host")" ] ||
     fail "imports from ScriptHookV.dll differ from the eight host functions:"$'\n'"$actual_host"
