@@ -5,7 +5,14 @@ include(GoogleTest)
 enable_testing()
 
 add_library(kelvanspur_logic STATIC ${KELVANSPUR_SOURCES})
-target_include_directories(kelvanspur_logic PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(kelvanspur_logic PUBLIC kelvanspur_settings)
+
+# The file functions under the settings reader, as objects so that every
+# program that links them has them, whatever the order of its libraries:
+# POSIX's own, or in the unit tests the fake host's counting layer over them.
+add_library(posix_files OBJECT ${KELVANSPUR_FILE_SYSTEM})
+add_library(fake_files OBJECT tests/support/FakeFileSystem.cpp)
+target_include_directories(fake_files PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
 
 if(KELVANSPUR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 under -fsanitize=address warns that a std::function inside the
@@ -13,8 +20,7 @@ if(KELVANSPUR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # its flow analysis within the standard library, not a fault of this file.
   set_source_files_properties(tests/support/ReferenceSettings.cpp PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
 endif()
-add_library(fake_host STATIC tests/support/FakeHost.cpp tests/support/FakeFileSystem.cpp
-            tests/support/ReferenceSettings.cpp)
+add_library(fake_host STATIC tests/support/FakeHost.cpp tests/support/ReferenceSettings.cpp)
 target_include_directories(fake_host PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
 
 add_executable(unit_tests
@@ -27,8 +33,8 @@ add_executable(unit_tests
   tests/SettingsCheckerTest.cpp
   tests/ReaderDifferentialTest.cpp
 )
-target_link_libraries(unit_tests PRIVATE kelvanspur_logic fake_host settings_checker nlohmann_json::nlohmann_json
-                      GTest::gtest_main)
+target_link_libraries(unit_tests PRIVATE kelvanspur_logic fake_host fake_files settings_checker
+                      nlohmann_json::nlohmann_json GTest::gtest_main)
 target_compile_definitions(unit_tests PRIVATE
   SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini"
   CHECKER_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures/checker"
@@ -38,11 +44,11 @@ target_compile_options(unit_tests PRIVATE -Wno-missing-field-initializers)
 gtest_discover_tests(unit_tests)
 
 # Heap use, with the allocator of the test program counted, against a host that does nothing.
-add_library(null_host STATIC bench/NullHost.cpp ${KELVANSPUR_FILE_SYSTEM})
+add_library(null_host STATIC bench/NullHost.cpp)
 target_include_directories(null_host PUBLIC ${PROJECT_SOURCE_DIR}/src)
 add_executable(heap_tests tests/HeapTest.cpp)
 target_include_directories(heap_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(heap_tests PRIVATE kelvanspur_logic null_host GTest::gtest_main)
+target_link_libraries(heap_tests PRIVATE kelvanspur_logic null_host posix_files GTest::gtest_main)
 target_compile_definitions(heap_tests PRIVATE
   SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini")
 target_compile_options(heap_tests PRIVATE -Wno-mismatched-new-delete)
@@ -59,7 +65,7 @@ endif()
 # bench: the cost of the per-frame settings read against a bare file read.
 find_package(benchmark REQUIRED)
 add_executable(bench bench/SettingsBench.cpp)
-target_link_libraries(bench PRIVATE kelvanspur_logic null_host benchmark::benchmark)
+target_link_libraries(bench PRIVATE kelvanspur_logic null_host posix_files benchmark::benchmark)
 # GCC cannot see that the counting operator new hands out malloc's blocks.
 target_compile_options(bench PRIVATE -Wno-mismatched-new-delete)
 target_compile_definitions(bench PRIVATE

@@ -1,10 +1,10 @@
 # kelvanspur-settings-check: explains a settings file with the plug-in's own reader.
 
 add_executable(kelvanspur-settings-check settings-checker/main.cpp ${KELVANSPUR_FILE_SYSTEM})
-add_library(settings_checker STATIC settings-checker/SettingsCheck.cpp settings-checker/KeyNames.cpp
-            settings-checker/ConsoleWindow.cpp
-            src/settings/Settings.cpp src/settings/ReadSettings.cpp)
-target_include_directories(settings_checker PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/settings-checker)
+add_library(settings_checker STATIC settings-checker/SettingsCheck.cpp settings-checker/VirtualKeyNames.cpp
+            settings-checker/ConsoleWindow.cpp)
+target_include_directories(settings_checker PUBLIC ${PROJECT_SOURCE_DIR}/settings-checker)
+target_link_libraries(settings_checker PUBLIC kelvanspur_settings)
 target_link_libraries(kelvanspur-settings-check PRIVATE settings_checker)
 target_compile_definitions(settings_checker PRIVATE KELVANSPUR_VERSION="${PROJECT_VERSION}")
 

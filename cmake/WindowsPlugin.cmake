@@ -23,7 +23,7 @@ add_library(Kelvanspur SHARED ${KELVANSPUR_SOURCES} ${KELVANSPUR_FILE_SYSTEM})
 add_dependencies(Kelvanspur host_import_lib)
 set_target_properties(Kelvanspur PROPERTIES PREFIX "" SUFFIX ".asi")
 add_release_file(Kelvanspur "Kelvanspur: grab and throw with the railgun, a ScriptHookV plug-in")
-target_link_libraries(Kelvanspur PRIVATE ${HOST_IMPORT_LIB})
+target_link_libraries(Kelvanspur PRIVATE kelvanspur_settings ${HOST_IMPORT_LIB})
 # Static runtime; and since mingw's linker exports every symbol of a DLL
 # that marks none, tell it to export nothing.
 target_link_options(Kelvanspur PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)

@@ -23,18 +23,11 @@
 #include <unistd.h>
 #endif
 
-#include "KeyNames.h"
+#include "VirtualKeyNames.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::array<unsigned, 5> keyBits = {hoverKeyName, throwKeyName, speedXName, speedYName,
-                                             speedZName};
-
-std::size_t keyIndex(unsigned bit) {
-    return static_cast<std::size_t>(std::find(keyBits.begin(), keyBits.end(), bit) - keyBits.begin());
-}
 
 std::string formatSpeed(float value) {
     char text[32];
@@ -84,24 +77,24 @@ std::string trimmed(std::string_view text) {
 
 void warnAboutCase(std::string_view line, std::vector<std::string>& warnings) {
     const std::string folded = lower(line);
-    for (const char* key : settingKeys) {
-        const std::string name(key);
+    for (const SettingDescription& setting : settingsTable) {
+        const std::string name(setting.name);
         const std::string foldedName = lower(name);
         for (std::size_t at = folded.find(foldedName); at != std::string::npos;
              at = folded.find(foldedName, at + 1)) {
             const std::string_view written = line.substr(at, name.size());
             if (written == name) continue;
-            warnings.push_back(inQuotes(written) + " is not a key name (names are case-sensitive): write " + name);
+            warnings.push_back(inQuotes(written) + " is not the name of a setting (names are case-sensitive): write " + name);
             break;
         }
     }
 }
 
-void warnAboutEquals(std::string_view line, unsigned names, std::vector<std::string>& warnings) {
+void warnAboutEquals(std::string_view line, SettingNames names, std::vector<std::string>& warnings) {
     if (line.find(':') != std::string_view::npos) return;
-    for (std::size_t i = 0; i < keyBits.size(); ++i) {
-        if (!(names & keyBits[i])) continue;
-        const std::string_view name = settingKeys[i];
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        if (!(names & settingBit(i))) continue;
+        const std::string_view name = settingsTable[i].name;
         const std::size_t at = line.find(name);
         const std::size_t next = line.find_first_not_of(" \t", at + name.size());
         if (next == std::string_view::npos || line[next] != '=') continue;
@@ -138,12 +131,13 @@ void warnAboutDecimalCode(const KeyCodeFinding& finding, std::vector<std::string
 void warnAboutNoKey(const KeyCodeFinding& finding, std::vector<std::string>& warnings) {
     const bool read = !finding.token.empty() && finding.failure == ValueFailure::none;
     if (const auto named = virtualKeyCodeNamed(finding.token)) {
-        const std::string fix = "for the key " + finding.token + " write " + finding.key + ": " + describeKeyCode(*named);
+        const std::string name(finding.setting->name);
+        const std::string fix = "for the key " + finding.token + " write " + name + ": " + describeKeyCode(*named);
         if (!read) {
             warnings.push_back(fix);
         } else if (isNoKey(finding.inForce)) {
             warnings.push_back(inQuotes(finding.token) + " is read as hexadecimal " + describeKeyCode(finding.inForce) +
-                               ", which no key of a keyboard or mouse sends, so " + finding.key +
+                               ", which no key of a keyboard or mouse sends, so " + name +
                                " can never be pressed; " + fix);
         } else if (*named != finding.inForce) {
             warnings.push_back(inQuotes(finding.token) + " is read as hexadecimal " + describeKeyCode(finding.inForce) +
@@ -151,7 +145,8 @@ void warnAboutNoKey(const KeyCodeFinding& finding, std::vector<std::string>& war
         }
     } else if (read && isNoKey(finding.inForce)) {
         warnings.push_back(describeKeyCode(finding.inForce) + " is a code that no key of a keyboard or mouse sends, so " +
-                           finding.key + " can never be pressed (kelvanspur-settings-check --keys lists the codes)");
+                           std::string(finding.setting->name) +
+                           " can never be pressed (kelvanspur-settings-check --keys lists the codes)");
     }
 }
 
@@ -164,45 +159,41 @@ LineFinding findLine(int number, std::string_view line, const SettingsLineReadin
     // The plug-in reads a UTF-8 byte-order mark as part of the first line,
     // which is harmless; it is not shown.
     finding.text = std::string(number == 1 && line.starts_with(utf8ByteOrderMark) ? line.substr(3) : line);
-    if (reading.keyCodeKey != 0) {
-        const bool hover = reading.keyCodeKey == hoverKeyName;
-        finding.keyCode = KeyCodeFinding{hover ? "bHover" : "bThrow", std::string(reading.token),
-                                         std::string(reading.keyCode.read), reading.keyCode.failure,
-                                         hover ? settings.hoverKey : settings.throwKey};
-        if (reading.keyNames & throwKeyName && hover) finding.passedOver.push_back("bThrow");
+    // Settings of the same kind that come after the one the line set.
+    auto passOver = [&](const SettingDescription& winner) {
+        for (std::size_t later = settingIndex(winner) + 1; later < settingCount; ++later) {
+            if ((reading.names & settingBit(later)) && settingsTable[later].kind == winner.kind) {
+                finding.passedOver.push_back(&settingsTable[later]);
+            }
+        }
+    };
+    if (const SettingDescription* setting = reading.keyCodeSetting) {
+        finding.keyCode = KeyCodeFinding{setting, std::string(reading.token), std::string(reading.keyCode.read),
+                                         reading.keyCode.failure, settings.*setting->keyCode};
+        passOver(*setting);
         warnAboutDecimalCode(*finding.keyCode, finding.warnings);
         warnAboutNoKey(*finding.keyCode, finding.warnings);
     }
-    if (reading.speedKey != 0) {
-        const std::size_t index = keyIndex(reading.speedKey);
-        const float* fields[] = {&settings.speedX, &settings.speedY, &settings.speedZ};
-        finding.speed = SpeedFinding{settingKeys[index], std::string(reading.speed.read),
-                                     trimmed(reading.valueText).empty(), reading.speed.failure,
-                                     *fields[index - 2]};
-        for (std::size_t later = index + 1; later < keyBits.size(); ++later) {
-            if (reading.keyNames & keyBits[later]) finding.passedOver.push_back(settingKeys[later]);
-        }
+    if (const SettingDescription* setting = reading.speedSetting) {
+        finding.speed = SpeedFinding{setting, std::string(reading.speed.read), trimmed(reading.valueText).empty(),
+                                     reading.speed.failure, settings.*setting->speed};
+        passOver(*setting);
         warnAboutComma(reading, finding.warnings);
     }
-    warnAboutEquals(line, reading.keyNames, finding.warnings);
+    warnAboutEquals(line, reading.names, finding.warnings);
     warnAboutCase(line, finding.warnings);
     return finding;
 }
 
-std::string settingValue(const Settings& settings, std::size_t index) {
-    switch (index) {
-        case 0: return describeKeyCode(settings.hoverKey);
-        case 1: return describeKeyCode(settings.throwKey);
-        case 2: return formatSpeed(settings.speedX);
-        case 3: return formatSpeed(settings.speedY);
-        default: return formatSpeed(settings.speedZ);
-    }
+std::string settingValue(const Settings& settings, const SettingDescription& setting) {
+    return setting.kind == SettingKind::keyCode ? describeKeyCode(settings.*setting.keyCode)
+                                                : formatSpeed(settings.*setting.speed);
 }
 
 }  // namespace
 
 bool LineFinding::failed() const {
-    const bool keyFailed = keyCode && (keyCode->token.empty() || keyCode->failure != ValueFailure::none);
+    const bool keyFailed = keyCode && keyCode->failed();
     const bool speedFailed = speed && speed->failure != ValueFailure::none;
     return keyFailed || speedFailed;
 }
@@ -342,13 +333,13 @@ void noteCommentedLines(SettingsCheck& check) {
     for (LineFinding& line : check.lines) {
         const std::string text = trimmed(line.text);
         if (!(text.starts_with('#') || text.starts_with(';') || text.starts_with("//"))) continue;
-        std::vector<std::pair<std::string, bool>> keys;  // each key the line names, and whether its value failed
-        if (const auto& k = line.keyCode) keys.push_back({k->key, k->token.empty() || k->failure != ValueFailure::none});
-        if (const auto& s = line.speed) keys.push_back({s->key, s->failure != ValueFailure::none});
-        for (const auto& [key, failed] : keys) {
-            const auto index = static_cast<std::size_t>(
-                std::find(settingKeys.begin(), settingKeys.end(), key) - settingKeys.begin());
-            const bool inForce = check.setOnLine[index] == line.number;
+        // Each setting the line set, and whether its value failed.
+        std::vector<std::pair<const SettingDescription*, bool>> settings;
+        if (const auto& k = line.keyCode) settings.push_back({k->setting, k->failed()});
+        if (const auto& s = line.speed) settings.push_back({s->setting, s->failure != ValueFailure::none});
+        for (const auto& [setting, failed] : settings) {
+            const std::string key(setting->name);
+            const bool inForce = check.setOnLine[settingIndex(*setting)] == line.number;
             std::string what = "this line looks commented out, but the settings file has no comments: it still ";
             if (failed) {
                 what += "names " + key + ", though its value does not read";
@@ -397,9 +388,9 @@ SettingsCheck checkSettingsFile(const std::string& path) {
     const SettingsLineReport report = [&](std::string_view line, const SettingsLineReading& reading) {
         ++number;
         LineFinding finding = findLine(number, line, reading, check.inForce);
-        if (finding.keyCode && !finding.failed()) check.setOnLine[keyIndex(reading.keyCodeKey)] = number;
+        if (finding.keyCode && !finding.keyCode->failed()) check.setOnLine[settingIndex(*reading.keyCodeSetting)] = number;
         if (finding.speed && finding.speed->failure == ValueFailure::none) {
-            check.setOnLine[keyIndex(reading.speedKey)] = number;
+            check.setOnLine[settingIndex(*reading.speedSetting)] = number;
         }
         if (finding.keyCode || finding.speed || !finding.warnings.empty()) check.lines.push_back(std::move(finding));
     };
@@ -456,39 +447,43 @@ std::string describeText(const SettingsCheck& check) {
     for (const LineFinding& line : check.lines) {
         out += "\nline " + std::to_string(line.number) + ": " + line.text + "\n";
         if (const auto& k = line.keyCode) {
+            const std::string key(k->setting->name);
             if (k->token.empty()) {
-                out += "  " + k->key + ": no value after the colon; " + k->key + " stays " +
+                out += "  " + key + ": no value after the colon; " + key + " stays " +
                        describeKeyCode(k->inForce) + "\n";
             } else if (k->failure != ValueFailure::none) {
-                out += "  " + k->key + ": " + inQuotes(k->token) + " " + reason(k->failure, true) + "; " + k->key +
+                out += "  " + key + ": " + inQuotes(k->token) + " " + reason(k->failure, true) + "; " + key +
                        " stays " + describeKeyCode(k->inForce) + "\n";
             } else {
                 const std::string source = k->read == k->token ? "read from " + inQuotes(k->token)
                                                                : "read " + inQuotes(k->read) + " of " + inQuotes(k->token);
-                out += "  " + k->key + " = " + describeKeyCode(k->inForce) + ", " + source + "\n";
+                out += "  " + key + " = " + describeKeyCode(k->inForce) + ", " + source + "\n";
             }
         }
         if (const auto& s = line.speed) {
+            const std::string key(s->setting->name);
             if (s->noValue) {
-                out += "  " + s->key + ": no value after the colon; " + s->key + " stays " + formatSpeed(s->inForce) + "\n";
+                out += "  " + key + ": no value after the colon; " + key + " stays " + formatSpeed(s->inForce) + "\n";
             } else if (s->failure != ValueFailure::none) {
                 const std::string what = s->read.empty() ? "the value" : inQuotes(s->read);
-                out += "  " + s->key + ": " + what + " " + reason(s->failure, false) + "; " + s->key + " stays " +
+                out += "  " + key + ": " + what + " " + reason(s->failure, false) + "; " + key + " stays " +
                        formatSpeed(s->inForce) + "\n";
             } else {
-                out += "  " + s->key + " = " + formatSpeed(s->inForce) + ", read from " + inQuotes(s->read) + "\n";
+                out += "  " + key + " = " + formatSpeed(s->inForce) + ", read from " + inQuotes(s->read) + "\n";
             }
         }
-        for (const std::string& name : line.passedOver) {
-            const std::string& winner = name == "bThrow" ? line.keyCode->key : line.speed->key;
-            out += "  " + name + " on this line is passed over: " + winner + " comes first\n";
+        for (const SettingDescription* skipped : line.passedOver) {
+            const auto& winner = skipped->kind == SettingKind::keyCode ? line.keyCode->setting : line.speed->setting;
+            out += "  " + std::string(skipped->name) + " on this line is passed over: " + std::string(winner->name) +
+                   " comes first\n";
         }
         for (const std::string& warning : line.warnings) out += "  warning: " + warning + "\n";
     }
     out += "\nIn force after the whole file:\n";
-    for (std::size_t i = 0; i < settingKeys.size(); ++i) {
+    for (std::size_t i = 0; i < settingCount; ++i) {
         char row[160];
-        std::snprintf(row, sizeof row, "  %-8s %-26s %s\n", settingKeys[i], settingValue(check.inForce, i).c_str(),
+        std::snprintf(row, sizeof row, "  %-8s %-26s %s\n", std::string(settingsTable[i].name).c_str(),
+                      settingValue(check.inForce, settingsTable[i]).c_str(),
                       check.setOnLine[i] != 0 ? ("line " + std::to_string(check.setOnLine[i])).c_str()
                                               : "built-in default: no line of the file sets it");
         out += row;
@@ -504,10 +499,12 @@ std::string describeJson(const SettingsCheck& check) {
     using nlohmann::json;
     json lines = json::array();
     for (const LineFinding& line : check.lines) {
-        json entry = {{"line", line.number}, {"text", line.text}, {"passedOver", line.passedOver},
+        json passedOver = json::array();
+        for (const SettingDescription* skipped : line.passedOver) passedOver.push_back(skipped->name);
+        json entry = {{"line", line.number}, {"text", line.text}, {"passedOver", passedOver},
                       {"warnings", line.warnings}};
         if (const auto& k = line.keyCode) {
-            json keyCode = {{"key", k->key}, {"token", k->token}, {"read", k->read}, {"ok", !k->token.empty() && k->failure == ValueFailure::none},
+            json keyCode = {{"key", k->setting->name}, {"token", k->token}, {"read", k->read}, {"ok", !k->failed()},
                             {"inForce", k->inForce}, {"keyName", virtualKeyName(k->inForce)}};
             if (k->token.empty()) {
                 keyCode["failure"] = "noValue";
@@ -519,7 +516,8 @@ std::string describeJson(const SettingsCheck& check) {
             entry["keyCode"] = keyCode;
         }
         if (const auto& s = line.speed) {
-            json speed = {{"key", s->key}, {"read", s->read}, {"ok", s->failure == ValueFailure::none}, {"inForce", s->inForce}};
+            json speed = {{"key", s->setting->name}, {"read", s->read}, {"ok", s->failure == ValueFailure::none},
+                          {"inForce", s->inForce}};
             if (s->failure != ValueFailure::none) {
                 speed["failure"] = s->noValue ? "noValue" : failureName(s->failure);
                 speed["reason"] = s->noValue ? "no value after the colon" : reason(s->failure, false);
@@ -529,13 +527,14 @@ std::string describeJson(const SettingsCheck& check) {
         lines.push_back(entry);
     }
     json inForce = json::object();
-    const Settings& s = check.inForce;
-    const json values[] = {s.hoverKey, s.throwKey, s.speedX, s.speedY, s.speedZ};
-    for (std::size_t i = 0; i < settingKeys.size(); ++i) {
-        json setting = {{"value", values[i]}, {"default", check.setOnLine[i] == 0}};
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        const SettingDescription& described = settingsTable[i];
+        const bool keyCode = described.kind == SettingKind::keyCode;
+        json setting = {{"value", keyCode ? json(check.inForce.*described.keyCode) : json(check.inForce.*described.speed)},
+                        {"default", check.setOnLine[i] == 0}};
         setting["line"] = check.setOnLine[i] != 0 ? json(check.setOnLine[i]) : json(nullptr);
-        if (i < 2) setting["keyName"] = virtualKeyName(values[i].get<std::int32_t>());
-        inForce[settingKeys[i]] = setting;
+        if (keyCode) setting["keyName"] = virtualKeyName(check.inForce.*described.keyCode);
+        inForce[std::string(described.name)] = setting;
     }
     json report = {{"file", check.path},
                    {"fullPath", check.fullPath},

@@ -13,15 +13,16 @@
 #include "settings/Settings.h"
 
 struct KeyCodeFinding {
-    std::string key;    // "bHover" or "bThrow"
+    const SettingDescription* setting = nullptr;  // bHover or bThrow
     std::string token;  // stored by the line; empty: nothing after the colon
     std::string read;   // the characters that made the number
     ValueFailure failure = ValueFailure::none;
-    std::int32_t inForce = 0;  // the key's code after the line
+    std::int32_t inForce = 0;  // the setting's key code after the line
+    bool failed() const { return token.empty() || failure != ValueFailure::none; }
 };
 
 struct SpeedFinding {
-    std::string key;
+    const SettingDescription* setting = nullptr;
     std::string read;
     bool noValue = false;  // nothing but blanks after the colon
     ValueFailure failure = ValueFailure::none;
@@ -33,13 +34,10 @@ struct LineFinding {
     std::string text;
     std::optional<KeyCodeFinding> keyCode;
     std::optional<SpeedFinding> speed;
-    std::vector<std::string> passedOver;  // names on the line that precedence skipped
+    std::vector<const SettingDescription*> passedOver;  // named on the line, skipped by precedence
     std::vector<std::string> warnings;
     bool failed() const;
 };
-
-inline constexpr std::array<const char*, 5> settingKeys = {"bHover", "bThrow", "Speed_x", "Speed_y",
-                                                           "Speed_z"};
 
 struct SettingsCheck {
     std::string path;      // as given
@@ -50,7 +48,7 @@ struct SettingsCheck {
     std::vector<std::string> fileWarnings;  // its name, its folder, its bytes
     std::vector<LineFinding> lines;  // lines that name a key or draw a warning
     Settings inForce;                // starting from the built-in values
-    std::array<int, 5> setOnLine{};  // per settingKeys entry; 0: the built-in value
+    std::array<int, settingCount> setOnLine{};  // by settingsTable's order; 0: the built-in value
     int failures() const;
     int warnings() const;
     int defaults() const;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-// Sixteen bytes at a time where the processor has SSE2, which every x86-64
-// one does; the scalar scan serves other native builds, and the test
-// command builds it on purpose (KELVANSPUR_SCALAR_SCAN).
+// Setting names are found sixteen bytes at a time where the processor has
+// SSE2, which every x86-64 one does; the scalar scan serves other native
+// builds, and the test command builds it on purpose (KELVANSPUR_SCALAR_SCAN).
 #if (defined(__SSE2__) || defined(_M_X64)) && !defined(KELVANSPUR_SCALAR_SCAN)
 #define KELVANSPUR_SSE2_SCAN 1
 #include <emmintrin.h>
@@ -61,27 +61,38 @@ bool startsWith(std::string_view text, std::size_t at, std::string_view word) {
     return text.size() - at >= word.size() && std::memcmp(text.data() + at, word.data(), word.size()) == 0;
 }
 
-// Every key name holds one of the byte pairs "bH", "bT" and "d_", which are
-// rare anywhere else in a settings file. The key name, if any, to which the
-// second byte of such a pair, at `at`, belongs, as a KeyName bit; 0 for none.
-unsigned keyNameAt(std::string_view text, std::size_t at) {
-    switch (text[at]) {
-        case 'H': return text[at - 1] == 'b' && startsWith(text, at, "Hover") ? +hoverKeyName : 0u;
-        case 'T': return text[at - 1] == 'b' && startsWith(text, at, "Throw") ? +throwKeyName : 0u;
-        case '_':
-            if (at < 5 || at + 1 >= text.size() || !startsWith(text, at - 5, "Speed_")) return 0;
-            switch (text[at + 1]) {
-                case 'x': return speedXName;
-                case 'y': return speedYName;
-                case 'z': return speedZName;
-                default: return 0;
-            }
-        default: return 0;
+// Every setting's name holds one of the byte pairs "bH", "bT" and "d_",
+// which are rare anywhere else in a settings file: the scan below looks for
+// those, then for the names around them.
+constexpr std::size_t scannedPairEnd(std::string_view name) {
+    for (std::size_t at = 1; at < name.size(); ++at) {
+        const char first = name[at - 1], second = name[at];
+        if ((first == 'b' && (second == 'H' || second == 'T')) || (first == 'd' && second == '_')) return at;
     }
+    return std::string_view::npos;
+}
+
+constexpr bool everyNameHasAScannedPair() {
+    for (const SettingDescription& setting : settingsTable) {
+        if (scannedPairEnd(setting.name) == std::string_view::npos) return false;
+    }
+    return true;
+}
+static_assert(everyNameHasAScannedPair(), "the key-name scan would not find every setting's name");
+
+// The settings whose names the second byte of a pair, at `at`, belongs to.
+SettingNames settingNamesAt(std::string_view text, std::size_t at) {
+    SettingNames found = 0;
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        const std::string_view name = settingsTable[i].name;
+        const std::size_t pairEnd = scannedPairEnd(name);
+        if (at >= pairEnd && startsWith(text, at - pairEnd, name)) found |= settingBit(i);
+    }
+    return found;
 }
 
 #ifdef KELVANSPUR_SSE2_SCAN
-// Bit i set where bytes i and i + 1 of `pairs` (17 bytes) form a key name's pair.
+// Bit i set where bytes i and i + 1 of `pairs` (17 bytes) form a setting name's pair.
 unsigned pairMask(const char* pairs) {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 1));
@@ -94,21 +105,21 @@ unsigned pairMask(const char* pairs) {
 }
 #endif
 
-// The position, from `from` on, of the next byte that ends a key name's pair
-// and belongs to a key name. Sixteen pairs at a time where the processor
-// allows, so that lines without a key name cost little more than their copy.
-std::size_t nextKeyName(std::string_view text, std::size_t from) {
+// The position, from `from` on, of the next byte that ends a setting name's pair
+// and belongs to a setting name. Sixteen pairs at a time where the processor
+// allows, so that lines without a setting name cost little more than their copy.
+std::size_t nextSettingName(std::string_view text, std::size_t from) {
     std::size_t at = from > 0 ? from : 1;  // the second byte of a pair
 #ifdef KELVANSPUR_SSE2_SCAN
-    auto firstKeyName = [&](unsigned mask) -> std::size_t {
+    auto firstSettingName = [&](unsigned mask) -> std::size_t {
         for (; mask != 0; mask &= mask - 1) {
             const std::size_t candidate = at + static_cast<std::size_t>(std::countr_zero(mask));
-            if (keyNameAt(text, candidate) != 0) return candidate;
+            if (settingNamesAt(text, candidate) != 0) return candidate;
         }
         return std::string_view::npos;
     };
     for (; at + 16 <= text.size(); at += 16) {
-        if (const std::size_t found = firstKeyName(pairMask(text.data() + at - 1)); found != std::string_view::npos) {
+        if (const std::size_t found = firstSettingName(pairMask(text.data() + at - 1)); found != std::string_view::npos) {
             return found;
         }
     }
@@ -116,7 +127,7 @@ std::size_t nextKeyName(std::string_view text, std::size_t from) {
         // The last few pairs, from a zero-padded copy.
         char tail[17] = {};
         std::memcpy(tail, text.data() + at - 1, text.size() - at + 1);
-        return firstKeyName(pairMask(tail) & ((1u << (text.size() - at)) - 1));
+        return firstSettingName(pairMask(tail) & ((1u << (text.size() - at)) - 1));
     }
     return std::string_view::npos;
 #else
@@ -124,7 +135,7 @@ std::size_t nextKeyName(std::string_view text, std::size_t from) {
         const char first = text[at - 1];
         const char second = text[at];
         const bool pair = (first == 'b' && (second == 'H' || second == 'T')) || (first == 'd' && second == '_');
-        if (pair && keyNameAt(text, at) != 0) return at;
+        if (pair && settingNamesAt(text, at) != 0) return at;
     }
     return std::string_view::npos;
 #endif
@@ -220,10 +231,10 @@ ValueReading<float> readSpeed(std::string_view text) {
     return {negative ? -value : value, ValueFailure::none, read};
 }
 
-unsigned keyNamesIn(std::string_view line) {
-    unsigned found = 0;
-    for (std::size_t at = nextKeyName(line, 0); at != std::string_view::npos; at = nextKeyName(line, at + 1)) {
-        found |= keyNameAt(line, at);
+SettingNames settingNamesIn(std::string_view line) {
+    SettingNames found = 0;
+    for (std::size_t at = nextSettingName(line, 0); at != std::string_view::npos; at = nextSettingName(line, at + 1)) {
+        found |= settingNamesAt(line, at);
     }
     return found;
 }
@@ -243,32 +254,33 @@ std::string_view firstToken(std::string_view valueText) {
 
 namespace {
 
-// The rules of one line, given the key names it holds.
-SettingsLineReading applyNamedLine(std::string_view line, unsigned names, Settings& settings) {
+// The first setting of a kind that `names` holds, in the table's order.
+const SettingDescription* firstOfKind(SettingNames names, SettingKind kind) {
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        if ((names & settingBit(i)) && settingsTable[i].kind == kind) return &settingsTable[i];
+    }
+    return nullptr;
+}
+
+// The rules of one line, given the settings it names.
+SettingsLineReading applyNamedLine(std::string_view line, SettingNames names, Settings& settings) {
     SettingsLineReading reading;
-    reading.keyNames = names;
+    reading.names = names;
     if (names == 0) return reading;
     reading.valueText = valueTextOf(line);
 
-    if (names & (hoverKeyName | throwKeyName)) {
-        const bool hover = names & hoverKeyName;
-        reading.keyCodeKey = hover ? hoverKeyName : throwKeyName;
-        std::string& keyText = hover ? settings.hoverKeyText : settings.throwKeyText;
-        std::int32_t& keyCode = hover ? settings.hoverKey : settings.throwKey;
+    if (const SettingDescription* setting = firstOfKind(names, SettingKind::keyCode)) {
+        reading.keyCodeSetting = setting;
+        std::string& keyText = settings.*setting->text;
         reading.token = firstToken(reading.valueText);
         if (!reading.token.empty()) keyText.assign(reading.token);
         reading.keyCode = readKeyCode(keyText);
-        if (reading.keyCode.ok()) keyCode = reading.keyCode.value;
+        if (reading.keyCode.ok()) settings.*setting->keyCode = reading.keyCode.value;
     }
-
-    for (auto [name, field] : {std::pair{speedXName, &settings.speedX},
-                               std::pair{speedYName, &settings.speedY},
-                               std::pair{speedZName, &settings.speedZ}}) {
-        if (!(names & name)) continue;
-        reading.speedKey = name;
+    if (const SettingDescription* setting = firstOfKind(names, SettingKind::speed)) {
+        reading.speedSetting = setting;
         reading.speed = readSpeed(reading.valueText);
-        if (reading.speed.ok()) *field = reading.speed.value;
-        break;
+        if (reading.speed.ok()) settings.*setting->speed = reading.speed.value;
     }
     return reading;
 }
@@ -276,7 +288,7 @@ SettingsLineReading applyNamedLine(std::string_view line, unsigned names, Settin
 }  // namespace
 
 SettingsLineReading applySettingsLine(std::string_view line, Settings& settings) {
-    return applyNamedLine(line, keyNamesIn(line), settings);
+    return applyNamedLine(line, settingNamesIn(line), settings);
 }
 
 namespace {
@@ -297,16 +309,17 @@ void applyCompleteLine(std::string_view line, Settings& settings, const Settings
     applyLine(withoutLineEnd(line), settings, report);
 }
 
-// Applies only the lines that name a key: a line that names none changes
-// nothing. One scan over `lines`, which ends with an LF, finds every key name.
-void applyKeyLines(std::string_view lines, Settings& settings) {
-    std::size_t at = nextKeyName(lines, 0);
+// Applies only the lines that name a setting: a line that names none
+// changes nothing. One scan over `lines`, which ends with an LF, finds every
+// setting name.
+void applySettingLines(std::string_view lines, Settings& settings) {
+    std::size_t at = nextSettingName(lines, 0);
     while (at != std::string_view::npos) {
         const std::size_t previousEnd = lines.rfind('\n', at);
         const std::size_t start = previousEnd == std::string_view::npos ? 0 : previousEnd + 1;
         const std::size_t end = lines.find('\n', at);
-        unsigned names = 0;
-        for (; at < end; at = nextKeyName(lines, at + 1)) names |= keyNameAt(lines, at);
+        SettingNames names = 0;
+        for (; at < end; at = nextSettingName(lines, at + 1)) names |= settingNamesAt(lines, at);
         applyNamedLine(withoutLineEnd(lines.substr(start, end - start)), names, settings);
     }
 }
@@ -347,7 +360,7 @@ void feedSettingsText(std::string_view chunk, std::string& pendingLine, Settings
     if (report != nullptr) {
         applyEveryLine(lines, settings, report);
     } else {
-        applyKeyLines(lines, settings);
+        applySettingLines(lines, settings);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -48,16 +49,39 @@ ValueReading<std::int32_t> readKeyCode(std::string_view text);
 // Decimal speed at the start of a value text, after leading whitespace.
 ValueReading<float> readSpeed(std::string_view valueText);
 
-enum KeyName : unsigned {
-    hoverKeyName = 1u << 0,
-    throwKeyName = 1u << 1,
-    speedXName = 1u << 2,
-    speedYName = 1u << 3,
-    speedZName = 1u << 4,
+enum class SettingKind { keyCode, speed };
+
+// One setting of the file: the name a line must hold, byte for byte, and the
+// field it sets. A key code is read from the token the line stores in its
+// text field.
+struct SettingDescription {
+    std::string_view name;
+    SettingKind kind;
+    std::string Settings::*text = nullptr;        // key codes only
+    std::int32_t Settings::*keyCode = nullptr;    // key codes only
+    float Settings::*speed = nullptr;             // speeds only
 };
 
-// The key names that occur anywhere in a line, byte for byte, as KeyName bits.
-unsigned keyNamesIn(std::string_view line);
+// Every setting, each once. A line that names several of one kind sets only
+// the first of them in this order; one of each kind it sets both.
+inline constexpr SettingDescription settingsTable[] = {
+    {.name = "bHover", .kind = SettingKind::keyCode, .text = &Settings::hoverKeyText, .keyCode = &Settings::hoverKey},
+    {.name = "bThrow", .kind = SettingKind::keyCode, .text = &Settings::throwKeyText, .keyCode = &Settings::throwKey},
+    {.name = "Speed_x", .kind = SettingKind::speed, .speed = &Settings::speedX},
+    {.name = "Speed_y", .kind = SettingKind::speed, .speed = &Settings::speedY},
+    {.name = "Speed_z", .kind = SettingKind::speed, .speed = &Settings::speedZ},
+};
+inline constexpr std::size_t settingCount = std::size(settingsTable);
+
+// Settings as bits, by their place in settingsTable.
+using SettingNames = unsigned;
+constexpr SettingNames settingBit(std::size_t index) { return 1u << index; }
+inline std::size_t settingIndex(const SettingDescription& setting) {
+    return static_cast<std::size_t>(&setting - settingsTable);
+}
+
+// The setting names that occur anywhere in a line, byte for byte.
+SettingNames settingNamesIn(std::string_view line);
 // Everything after the first colon, or the whole line when it has none.
 std::string_view valueTextOf(std::string_view line);
 // The first run of non-whitespace, after leading whitespace; empty if none.
@@ -65,12 +89,12 @@ std::string_view firstToken(std::string_view valueText);
 
 // What one line did to the record, for tools that explain a settings file.
 struct SettingsLineReading {
-    unsigned keyNames = 0;     // KeyName bits of every name in the line
+    SettingNames names = 0;  // every setting the line names
     std::string_view valueText;
-    unsigned keyCodeKey = 0;   // hoverKeyName or throwKeyName when the key-code step ran
-    std::string_view token;    // the token it stored; empty when the value had none
-    ValueReading<std::int32_t> keyCode;  // of the key's text field after the step
-    unsigned speedKey = 0;     // the speed the speed step read, if any
+    const SettingDescription* keyCodeSetting = nullptr;  // the key code the key-code step set, if it ran
+    std::string_view token;  // the token it stored; empty when the value had none
+    ValueReading<std::int32_t> keyCode;  // of the setting's text field after the step
+    const SettingDescription* speedSetting = nullptr;  // the speed the speed step read, if any
     ValueReading<float> speed;
 };
 
@@ -96,7 +120,7 @@ enum class TextEncoding { bytes, utf16LittleEndian, utf16BigEndian };
 TextEncoding encodingOf(std::string_view fileStart);
 inline constexpr std::size_t byteOrderMarkSize = 2;
 // Each whole UTF-16 code unit of `units` as one byte: below 0x80 that byte,
-// any other `notAscii`, which no key name, number or blank contains. Writes
+// any other `notAscii`, which no setting name, number or blank contains. Writes
 // to `out`, which may be `units.data()` itself; returns the bytes written.
 inline constexpr char notAscii = '?';
 std::size_t narrowUtf16(std::string_view units, TextEncoding encoding, char* out);

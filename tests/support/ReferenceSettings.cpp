@@ -103,27 +103,20 @@ void referenceRead(const std::string& file, Settings& settings) {
         const std::size_t colon = line.find(':');
         const std::string value = colon == std::string::npos ? line : line.substr(colon + 1);
 
-        std::string* keyText = nullptr;
-        std::int32_t* keyCode = nullptr;
-        if (contains(line, "bHover")) {
-            keyText = &settings.hoverKeyText;
-            keyCode = &settings.hoverKey;
-        } else if (contains(line, "bThrow")) {
-            keyText = &settings.throwKeyText;
-            keyCode = &settings.throwKey;
-        }
-        if (keyText != nullptr) {
-            const std::string token = firstToken(value);
-            if (!token.empty()) *keyText = token;
-            if (auto code = hexadecimal(*keyText)) *keyCode = *code;
-        }
-
-        float* speed = contains(line, "Speed_x")   ? &settings.speedX
-                       : contains(line, "Speed_y") ? &settings.speedY
-                       : contains(line, "Speed_z") ? &settings.speedZ
-                                                   : nullptr;
-        if (speed != nullptr) {
-            if (auto number = decimal(value)) *speed = *number;
+        // The first setting of each kind, in the table's order, that the line names.
+        bool keyCodeDone = false, speedDone = false;
+        for (const SettingDescription& setting : settingsTable) {
+            if (!contains(line, std::string(setting.name).c_str())) continue;
+            if (setting.kind == SettingKind::keyCode && !keyCodeDone) {
+                keyCodeDone = true;
+                std::string& keyText = settings.*setting.text;
+                const std::string token = firstToken(value);
+                if (!token.empty()) keyText = token;
+                if (auto code = hexadecimal(keyText)) settings.*setting.keyCode = *code;
+            } else if (setting.kind == SettingKind::speed && !speedDone) {
+                speedDone = true;
+                if (auto number = decimal(value)) settings.*setting.speed = *number;
+            }
         }
     }
 }

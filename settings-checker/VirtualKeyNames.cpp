@@ -1,4 +1,4 @@
-#include "KeyNames.h"
+#include "VirtualKeyNames.h"
 
 #include <array>
 #include <cstdio>
