@@ -8,31 +8,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <new>
 #include <sstream>
 #include <string>
 
 #include "host/FrameLoop.h"
+#include "support/CountingAllocator.h"
 #include "settings/Settings.h"
-
-// Every heap allocation of the process, so a benchmark can report its own per call.
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -113,19 +99,19 @@ void attributeQuery(benchmark::State& state, std::string path) {
 }
 
 void countAllocations(benchmark::State& state, long long before) {
-    state.counters["allocs/call"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocs/call"] = benchmark::Counter(static_cast<double>(allocationCount() - before),
                                                        benchmark::Counter::kAvgIterations);
 }
 
 void floorRead(benchmark::State& state, std::string path) {
-    const long long before = allocations.load();
+    const long long before = allocationCount();
     for (auto _ : state) readWholeFile(path.c_str());
     countAllocations(state, before);
 }
 
 void settingsRead(benchmark::State& state, std::string path) {
     Settings settings = shippedSettings();
-    const long long before = allocations.load();
+    const long long before = allocationCount();
     for (auto _ : state) {
         settings.hoverKeyText.clear();
         settings.throwKeyText.clear();
@@ -137,7 +123,7 @@ void settingsRead(benchmark::State& state, std::string path) {
 
 void parseFromMemory(benchmark::State& state, std::string text) {
     Settings settings = shippedSettings();
-    const long long before = allocations.load();
+    const long long before = allocationCount();
     for (auto _ : state) {
         settings.hoverKeyText.clear();
         settings.throwKeyText.clear();
@@ -151,7 +137,7 @@ void parseFromMemory(benchmark::State& state, std::string text) {
 // attributes are asked for, and one pass in 30 reads it.
 void closedGatePass(benchmark::State& state) {
     FrameLoopState loop;
-    const long long before = allocations.load();
+    const long long before = allocationCount();
     for (auto _ : state) runPass(loop);
     countAllocations(state, before);
 }
@@ -160,7 +146,7 @@ void closedGatePass(benchmark::State& state) {
 // changed stamp does, without timing an edit of the file.
 void passAfterEdit(benchmark::State& state) {
     FrameLoopState loop;
-    const long long before = allocations.load();
+    const long long before = allocationCount();
     for (auto _ : state) {
         loop.settingsFileCheck = {};
         runPass(loop);

@@ -46,12 +46,14 @@ gtest_discover_tests(unit_tests)
 # Heap use, with the allocator of the test program counted, against a host that does nothing.
 add_library(null_host STATIC bench/NullHost.cpp)
 target_include_directories(null_host PUBLIC ${PROJECT_SOURCE_DIR}/src)
+add_library(counting_allocator OBJECT tests/support/CountingAllocator.cpp)
+# GCC cannot see that the counting operator new hands out malloc's blocks.
+target_compile_options(counting_allocator PRIVATE -Wno-mismatched-new-delete)
 add_executable(heap_tests tests/HeapTest.cpp)
 target_include_directories(heap_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(heap_tests PRIVATE kelvanspur_logic null_host posix_files GTest::gtest_main)
+target_link_libraries(heap_tests PRIVATE kelvanspur_logic null_host posix_files counting_allocator GTest::gtest_main)
 target_compile_definitions(heap_tests PRIVATE
   SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini")
-target_compile_options(heap_tests PRIVATE -Wno-mismatched-new-delete)
 gtest_discover_tests(heap_tests)
 
 # The contract of the cross-compiled DLL, when the test command built one.
@@ -65,9 +67,8 @@ endif()
 # bench: the cost of the per-frame settings read against a bare file read.
 find_package(benchmark REQUIRED)
 add_executable(bench bench/SettingsBench.cpp)
-target_link_libraries(bench PRIVATE kelvanspur_logic null_host posix_files benchmark::benchmark)
-# GCC cannot see that the counting operator new hands out malloc's blocks.
-target_compile_options(bench PRIVATE -Wno-mismatched-new-delete)
+target_link_libraries(bench PRIVATE kelvanspur_logic null_host posix_files counting_allocator benchmark::benchmark)
+target_include_directories(bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(bench PRIVATE
   SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini")
 set_target_properties(bench PROPERTIES EXCLUDE_FROM_ALL ON)

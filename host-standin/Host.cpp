@@ -16,18 +16,16 @@ HostState host;
 
 namespace {
 
-// High halves carry noise: a plug-in that reads them gets nonsense.
-constexpr std::uint64_t noise = 0x5A5A5A5A00000000u;
 std::uint64_t resultWords[3];
 
 void fault(const std::string& message) { host.errors.push_back(message); }
 
-void answerInt(std::int32_t value) { resultWords[0] = noise | static_cast<std::uint32_t>(value); }
+void answerInt(std::int32_t value) { resultWords[0] = intResult(value); }
 
 void answerVector(Vec3 v) {
-    resultWords[0] = noise | std::bit_cast<std::uint32_t>(v.x);
-    resultWords[1] = noise | std::bit_cast<std::uint32_t>(v.y);
-    resultWords[2] = noise | std::bit_cast<std::uint32_t>(v.z);
+    resultWords[0] = floatResult(v.x);
+    resultWords[1] = floatResult(v.y);
+    resultWords[2] = floatResult(v.z);
 }
 
 void storeOut(std::uint64_t address, std::int32_t value) {
@@ -390,48 +388,35 @@ extern "C" void standInScriptWait(DWORD milliseconds) {
         fault("scriptWait called outside the script");
         return;
     }
-    if (host.callOpen) fault("scriptWait inside a native call");
+    if (host.call.open) fault("scriptWait inside a native call");
     if (host.recordCalls) host.activity.calls.push_back("scriptWait(" + std::to_string(milliseconds) + ")");
     host.wakeAtMs = host.nowMs + milliseconds;
     SwitchToFiber(host.mainFiber);
 }
 
 extern "C" void standInNativeInit(std::uint64_t hash) {
-    if (host.callOpen) fault("nativeInit while another native call is open");
     if (!host.inScript) fault("native called outside the script");
-    host.callOpen = true;
-    host.callHash = hash;
-    host.callWords.clear();
+    if (std::string problem = beginNativeCall(host.call, hash); !problem.empty()) fault(problem);
 }
 
 extern "C" void standInNativePush64(std::uint64_t word) {
-    if (!host.callOpen) fault("nativePush64 outside a native call");
-    host.callWords.push_back(word);
+    if (std::string problem = pushNativeArgument(host.call, word); !problem.empty()) fault(problem);
 }
 
 extern "C" std::uint64_t* standInNativeCall() {
-    if (!host.callOpen) fault("nativeCall without nativeInit");
-    host.callOpen = false;
-    const NativeDescription* native = describeNative(host.callHash);
-    char hex[32];
-    std::snprintf(hex, sizeof hex, "0x%016llX", static_cast<unsigned long long>(host.callHash));
+    std::string problem;
+    const NativeDescription* native = endNativeCall(host.call, problem);
     if (native == nullptr) {
-        fault(std::string("unknown native ") + hex);
-        answerInt(0);
-        return resultWords;
-    }
-    if (host.callWords.size() != native->arguments.size()) {
-        fault(std::string(native->name) + " called with " + std::to_string(host.callWords.size()) +
-              " arguments");
+        fault(problem);
         answerInt(0);
         return resultWords;
     }
     if (!host.recordCalls) {
-        answer(native->hash, host.callWords);
+        answer(native->hash, host.call.words);
         return resultWords;
     }
-    std::string call = describeNativeCall(*native, host.callWords);
-    answer(native->hash, host.callWords);
+    std::string call = describeNativeCall(*native, host.call.words);
+    answer(native->hash, host.call.words);
     if (native->result == 'v') {
         call += " -> (" + floatText(wordFloat(resultWords[0])) + ", " +
                 floatText(wordFloat(resultWords[1])) + ", " + floatText(wordFloat(resultWords[2])) + ")";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "StandIn.h"
+#include "hook/NativeCallText.h"
 
 using ScriptEntryFunction = void (*)();
 using KeyboardHandlerFunction = void (*)(DWORD, WORD, BYTE, BOOL, BOOL, BOOL, BOOL);
@@ -37,9 +38,7 @@ struct HostState {
     double nowMs = 0;
     double wakeAtMs = 0;
 
-    bool callOpen = false;
-    std::uint64_t callHash = 0;
-    std::vector<std::uint64_t> callWords;
+    NativeCallUnderWay call;
 
     World* world = nullptr;
     ScriptActivity activity;

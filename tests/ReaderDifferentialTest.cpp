@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <random>
 
 #include "settings/Settings.h"
@@ -25,43 +24,11 @@ std::string randomSettingsText(std::mt19937& random) {
     return text;
 }
 
-void expectSame(const Settings& actual, const Settings& expected, const std::string& text) {
-    EXPECT_EQ(actual.hoverKeyText, expected.hoverKeyText) << testing::PrintToString(text);
-    EXPECT_EQ(actual.throwKeyText, expected.throwKeyText) << testing::PrintToString(text);
-    EXPECT_EQ(actual.hoverKey, expected.hoverKey) << testing::PrintToString(text);
-    EXPECT_EQ(actual.throwKey, expected.throwKey) << testing::PrintToString(text);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(actual.speedX), std::bit_cast<std::uint32_t>(expected.speedX))
-        << testing::PrintToString(text);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(actual.speedY), std::bit_cast<std::uint32_t>(expected.speedY))
-        << testing::PrintToString(text);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(actual.speedZ), std::bit_cast<std::uint32_t>(expected.speedZ))
-        << testing::PrintToString(text);
-}
-
 TEST(ReaderAgainstReference, AgreeOnRandomFilesWhateverTheChunks) {
     std::mt19937 random(20261222);
-    const SettingsLineReport ignore = [](std::string_view, const SettingsLineReading&) {};
     for (int round = 0; round < 20000 && !HasFailure(); ++round) {
         const std::string text = randomSettingsText(random);
-        Settings expected{"", "", -7, -8, 0.25f, 0.5f, 0.75f};
-        referenceRead(text, expected);
-
-        Settings whole{"", "", -7, -8, 0.25f, 0.5f, 0.75f};
-        readSettingsText(text, whole);
-        expectSame(whole, expected, text);
-
-        Settings reported{"", "", -7, -8, 0.25f, 0.5f, 0.75f};
-        readSettingsText(text, reported, &ignore);
-        expectSame(reported, expected, text);
-
-        Settings chunked{"", "", -7, -8, 0.25f, 0.5f, 0.75f};
-        std::string pending;
-        const std::size_t chunk = 1 + random() % 20;
-        for (std::size_t at = 0; at < text.size(); at += chunk) {
-            feedSettingsText(std::string_view(text).substr(at, chunk), pending, chunked);
-        }
-        finishSettingsText(pending, chunked);
-        expectSame(chunked, expected, text);
+        EXPECT_EQ(disagreementWithReference(text, 1 + random() % 20), "") << testing::PrintToString(text);
     }
 }
 

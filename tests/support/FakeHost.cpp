@@ -11,31 +11,26 @@ namespace {
 
 FakeHost* host = new FakeHost;
 
-struct PendingCall {
-    std::uint64_t hash = 0;
-    std::vector<std::uint64_t> words;
-    bool open = false;
-} pending;
+NativeCallUnderWay pending;
 
-// High halves are filled with noise: the plug-in must never read them.
-constexpr std::uint64_t noise = 0xA5A5A5A500000000u;
 std::uint64_t answer[3];
-
-std::uint64_t intWord(std::int32_t value) { return noise | static_cast<std::uint32_t>(value); }
-
-std::uint64_t floatWord(float value) { return noise | std::bit_cast<std::uint32_t>(value); }
 
 void store(std::uint64_t address, std::int32_t value) {
     std::memcpy(reinterpret_cast<void*>(address), &value, sizeof value);
 }
 
-void answerVector(Position p) {
-    answer[0] = floatWord(p.x);
-    answer[1] = floatWord(p.y);
-    answer[2] = floatWord(p.z);
+// Faults of the plug-in's use of the host end the test.
+void failOn(const std::string& fault) {
+    if (!fault.empty()) throw std::logic_error(fault);
 }
 
-void answerInt(std::int32_t value) { answer[0] = intWord(value); }
+void answerVector(Position p) {
+    answer[0] = floatResult(p.x);
+    answer[1] = floatResult(p.y);
+    answer[2] = floatResult(p.z);
+}
+
+void answerInt(std::int32_t value) { answer[0] = intResult(value); }
 
 bool kindIs(const FakeWorld& world, Entity entity, EntityKind kind) {
     auto found = world.kinds.find(entity);
@@ -124,24 +119,14 @@ void scriptWait(DWORD milliseconds) {
     if (host->waits >= host->waitLimit) throw EndOfFrames{};
 }
 
-void nativeInit(UINT64 hash) {
-    if (pending.open) throw std::logic_error("nativeInit while another native call is open");
-    pending = {hash, {}, true};
-}
+void nativeInit(UINT64 hash) { failOn(beginNativeCall(pending, hash)); }
 
-void nativePush64(UINT64 word) {
-    if (!pending.open) throw std::logic_error("nativePush64 outside a native call");
-    pending.words.push_back(word);
-}
+void nativePush64(UINT64 word) { failOn(pushNativeArgument(pending, word)); }
 
 UINT64* nativeCall() {
-    if (!pending.open) throw std::logic_error("nativeCall without nativeInit");
-    pending.open = false;
-    const NativeDescription* native = describeNative(pending.hash);
-    if (native == nullptr) throw std::logic_error("unknown native hash");
-    if (pending.words.size() != native->arguments.size()) {
-        throw std::logic_error("wrong argument count for " + std::string(native->name));
-    }
+    std::string fault;
+    const NativeDescription* native = endNativeCall(pending, fault);
+    failOn(fault);
     host->rawCalls.push_back({pending.hash, pending.words});
     host->trace.push_back(describeNativeCall(*native, pending.words));
     if (!host->nextAnswer.empty()) {

@@ -1,7 +1,9 @@
 #include "ReferenceSettings.h"
 
+#include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <regex>
@@ -119,4 +121,57 @@ void referenceRead(const std::string& file, Settings& settings) {
             }
         }
     }
+}
+
+namespace {
+
+bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+std::string differences(const char* how, const Settings& actual, const Settings& expected) {
+    if (actual.hoverKeyText == expected.hoverKeyText && actual.throwKeyText == expected.throwKeyText &&
+        actual.hoverKey == expected.hoverKey && actual.throwKey == expected.throwKey &&
+        same(actual.speedX, expected.speedX) && same(actual.speedY, expected.speedY) &&
+        same(actual.speedZ, expected.speedZ)) {
+        return "";
+    }
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "%s disagrees with the reference:\n"
+                  "  reader:    hover %d \"%s\" throw %d \"%s\" speeds %.9g %.9g %.9g\n"
+                  "  reference: hover %d \"%s\" throw %d \"%s\" speeds %.9g %.9g %.9g\n",
+                  how, actual.hoverKey, actual.hoverKeyText.c_str(), actual.throwKey, actual.throwKeyText.c_str(),
+                  actual.speedX, actual.speedY, actual.speedZ, expected.hoverKey, expected.hoverKeyText.c_str(),
+                  expected.throwKey, expected.throwKeyText.c_str(), expected.speedX, expected.speedY,
+                  expected.speedZ);
+    return text;
+}
+
+}  // namespace
+
+std::string disagreementWithReference(const std::string& file, std::size_t chunkSize) {
+    const Settings start{"", "", -7, -8, 0.25f, 0.5f, 0.75f};
+    Settings expected = start;
+    referenceRead(file, expected);
+
+    Settings whole = start;
+    readSettingsText(file, whole);
+
+    Settings reported = start;
+    const SettingsLineReport ignore = [](std::string_view, const SettingsLineReading&) {};
+    readSettingsText(file, reported, &ignore);
+
+    // As the file reader feeds its chunks: of the text after any decoding.
+    std::string asRead = file;
+    if (const TextEncoding encoding = encodingOf(file); encoding != TextEncoding::bytes) {
+        asRead.resize(narrowUtf16(std::string_view(file).substr(byteOrderMarkSize), encoding, asRead.data()));
+    }
+    Settings chunked = start;
+    std::string pending;
+    for (std::size_t at = 0; at < asRead.size(); at += chunkSize) {
+        feedSettingsText(std::string_view(asRead).substr(at, chunkSize), pending, chunked);
+    }
+    finishSettingsText(pending, chunked);
+
+    return differences("the per-frame read", whole, expected) + differences("the reporting read", reported, expected) +
+           differences("the chunked read", chunked, expected);
 }

@@ -8,3 +8,8 @@
 #include "settings/Settings.h"
 
 void referenceRead(const std::string& text, Settings& settings);
+
+// Reads a file's bytes with the plug-in's reader three ways (whole, with a
+// report, and in chunks of `chunkSize` bytes of the text as read) and with
+// the reference, all from the same record: what differs, or nothing.
+std::string disagreementWithReference(const std::string& file, std::size_t chunkSize);
