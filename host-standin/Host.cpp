@@ -142,7 +142,7 @@ void answer(Native native, const std::vector<std::uint64_t>& w) {
             const Vec3 velocity{wordFloat(w[1]), wordFloat(w[2]), wordFloat(w[3])};
             if (WorldEntity* entity = findEntity(handle)) entity->velocity = velocity;
             activity.moved = handle;
-            if (activity.threw) host.throws.push_back({0, handle, velocity});
+            if (activity.threw) host.throws.push_back({.frame = 0, .entity = handle, .velocity = velocity});
             break;
         }
         case Native::setEntityPositionNoOffset: {

@@ -643,9 +643,15 @@ int run(const Options& options) {
         for (std::size_t i = throwsBefore; i < host.throws.size(); ++i) host.throws[i].frame = frame;
         integrate(world);
 
-        FrameRecord record{frame,         phaseOf(host.activity, runs), host.activity.moved, {}, {},
-                           host.activity.notices, host.activity.calls, host.firstKeyPolled,
-                           settingsFileWatch.opens - opensBefore};
+        FrameRecord record{.frame = frame,
+                           .phase = phaseOf(host.activity, runs),
+                           .moved = host.activity.moved,
+                           .positions = {},
+                           .velocities = {},
+                           .notices = host.activity.notices,
+                           .calls = host.activity.calls,
+                           .hoverKeyPolled = host.firstKeyPolled,
+                           .settingsOpens = settingsFileWatch.opens - opensBefore};
         for (const auto& [handle, entity] : world.entities) {
             record.positions[handle] = entity.position;
             record.velocities[handle] = entity.velocity;

@@ -134,13 +134,14 @@ Scenario loadScenario(const std::string& path) {
             scenario.settings = restAfter(line, 1);
         } else if (command == "at") {
             needWords(scenario, lineNumber, words, 3, "at FRAME EVENT");
-            ScenarioStep step{lineNumber, scenarioInt(scenario, lineNumber, words[1]),
-                              {words.begin() + 2, words.end()}, restAfter(line, 2)};
-            scenario.events.push_back(step);
+            scenario.events.push_back({.line = lineNumber,
+                                       .frame = scenarioInt(scenario, lineNumber, words[1]),
+                                       .words = {words.begin() + 2, words.end()},
+                                       .text = restAfter(line, 2)});
         } else if (command == "expect") {
             needWords(scenario, lineNumber, words, 2, "expect CHECK");
             scenario.expectations.push_back(
-                {lineNumber, 0, {words.begin() + 1, words.end()}, restAfter(line, 1)});
+                {.line = lineNumber, .words = {words.begin() + 1, words.end()}, .text = restAfter(line, 1)});
         } else {
             scenarioFail(scenario, lineNumber, "unknown command '" + command + "'");
         }

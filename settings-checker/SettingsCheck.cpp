@@ -168,15 +168,21 @@ LineFinding findLine(int number, std::string_view line, const SettingsLineReadin
         }
     };
     if (const SettingDescription* setting = reading.keyCodeSetting) {
-        finding.keyCode = KeyCodeFinding{setting, std::string(reading.token), std::string(reading.keyCode.read),
-                                         reading.keyCode.failure, settings.*setting->keyCode};
+        finding.keyCode = KeyCodeFinding{.setting = setting,
+                                         .token = std::string(reading.token),
+                                         .read = std::string(reading.keyCode.read),
+                                         .failure = reading.keyCode.failure,
+                                         .inForce = settings.*setting->keyCode};
         passOver(*setting);
         warnAboutDecimalCode(*finding.keyCode, finding.warnings);
         warnAboutNoKey(*finding.keyCode, finding.warnings);
     }
     if (const SettingDescription* setting = reading.speedSetting) {
-        finding.speed = SpeedFinding{setting, std::string(reading.speed.read), trimmed(reading.valueText).empty(),
-                                     reading.speed.failure, settings.*setting->speed};
+        finding.speed = SpeedFinding{.setting = setting,
+                                     .read = std::string(reading.speed.read),
+                                     .noValue = trimmed(reading.valueText).empty(),
+                                     .failure = reading.speed.failure,
+                                     .inForce = settings.*setting->speed};
         passOver(*setting);
         warnAboutComma(reading, finding.warnings);
     }

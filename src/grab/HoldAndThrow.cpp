@@ -1,6 +1,27 @@
 #include "Grab.h"
 
+#include <bit>
+
 namespace {
+
+struct HoldOffsets {
+    float x;
+    float y;
+    float z;
+};
+
+// The hold point hangs off this bone of the player character.
+constexpr std::int32_t holdBone = 0x796E;
+constexpr float steeringGain = 4.5f;
+constexpr HoldOffsets usualHoldOffsets{3.1f, 7.0f, 2.9f};
+// Camera view mode 4 holds the target further out and higher.
+constexpr std::int32_t farHoldViewMode = 4;
+constexpr HoldOffsets farHoldOffsets{2.5f, 10.0f, 4.82f};
+
+static_assert(std::bit_cast<std::uint32_t>(usualHoldOffsets.x) == 0x40466666);
+static_assert(std::bit_cast<std::uint32_t>(usualHoldOffsets.z) == 0x4039999A);
+static_assert(std::bit_cast<std::uint32_t>(farHoldOffsets.z) == 0x409A3D71);
+static_assert(std::bit_cast<std::uint32_t>(steeringGain) == 0x40900000);
 
 HoldOffsets chooseHoldOffsets() {
     return cameraViewMode() == farHoldViewMode ? farHoldOffsets : usualHoldOffsets;
@@ -8,6 +29,10 @@ HoldOffsets chooseHoldOffsets() {
 
 NativeVector3 holdPoint(Character grabCharacter, HoldOffsets offsets) {
     return boneWorldPosition(grabCharacter, holdBone, offsets.x, offsets.y, offsets.z);
+}
+
+void placeEntityAt(Entity entity, float x, float y, float z) {
+    setEntityPositionNoOffset(entity, x, y, z, false, false, true);
 }
 
 NativeVector3 worldPosition(Entity entity) { return entityOffsetToWorld(entity, 0, 0, 0); }
@@ -60,8 +85,4 @@ void carryObject(Entity object, Character grabCharacter) {
         placeEntityAt(object, hold.x, hold.y, hold.z);
         scriptWait(0);
     }
-}
-
-void placeEntityAt(Entity entity, float x, float y, float z) {
-    setEntityPositionNoOffset(entity, x, y, z, false, false, true);
 }

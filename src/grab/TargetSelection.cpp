@@ -2,6 +2,13 @@
 
 namespace {
 
+void showGrabNotice() {
+    feedPrelude(true, true);
+    feedBeginText("STRING");
+    textAddString("MUSKATI");
+    feedPostTicker(true, true);
+}
+
 bool thrown(HoldOutcome outcome) { return outcome == HoldOutcome::Thrown; }
 
 bool grabCharacterTarget(Character grabCharacter, const Settings& settings, Entity target) {
@@ -16,13 +23,6 @@ bool grabCharacterTarget(Character grabCharacter, const Settings& settings, Enti
 }
 
 }  // namespace
-
-void showGrabNotice() {
-    feedPrelude(true, true);
-    feedBeginText("STRING");
-    textAddString("MUSKATI");
-    feedPostTicker(true, true);
-}
 
 bool selectTarget(Character grabCharacter, const Settings& settings, Entity& currentTarget) {
     // Both queries are always made into the same variable; the second one's store wins.

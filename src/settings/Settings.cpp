@@ -146,7 +146,8 @@ std::size_t nextSettingName(std::string_view text, std::size_t from) {
 Settings shippedSettings() {
     // Hold E with the railgun while aiming; fire (left mouse button) throws,
     // which is free to use because firing is suppressed during a hold.
-    return Settings{"", "", 0x45, 0x01, 10.0f, 10.0f, 5.0f};
+    return Settings{.hoverKeyText = "", .throwKeyText = "", .hoverKey = 0x45, .throwKey = 0x01,
+                    .speedX = 10.0f, .speedY = 10.0f, .speedZ = 5.0f};
 }
 
 ValueReading<std::int32_t> readKeyCode(std::string_view text) {
