@@ -1,7 +1,8 @@
 #pragma once
-// The settings file: lines that name a key anywhere in them, with the value
-// after the line's first colon. Pure text rules here; readSettings adds the
-// file. Nothing in this room knows of the host or the game.
+// The settings file: lines that name a setting anywhere in them, with the
+// value after the line's first colon. Pure text rules here; readSettingsFile
+// and readSettings add the file, through FileSystem.h. Nothing in this room
+// knows of the host or the game.
 
 #include <cstdint>
 #include <functional>
