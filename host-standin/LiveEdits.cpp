@@ -49,23 +49,28 @@ void LiveEdits::endChange(int code) {
 void LiveEdits::replaceWith(int version) {
     if (!writeNewFile("settings.new", speedLines(version) + hoverLine(version))) return;
     beginChange();
-    const long opensBefore = settingsFileWatch.opens;
-    const bool heldBefore = settingsFileWatch.holding != 0;
-    if (MoveFileExA("settings.new", settingsFile, MOVEFILE_REPLACE_EXISTING)) {
-        ++replaces;
-        fileCode = versionCodes[version];
-        endChange(fileCode);
-        return;
-    }
-    const DWORD error = GetLastError();
-    const bool held = heldBefore || settingsFileWatch.holding != 0 || settingsFileWatch.opens != opensBefore;
-    // Wine, like Windows without POSIX rename semantics, will not replace a
-    // file that any handle holds open, whatever its sharing.
-    if (held && error == ERROR_ACCESS_DENIED) {
+    // A refused save is tried again, as a player saves again: so every round
+    // replaces the file once, however the editor's and the plug-in's turns
+    // fall on a busy machine.
+    while (!stop) {
+        const long opensBefore = settingsFileWatch.opens;
+        const bool heldBefore = settingsFileWatch.holding != 0;
+        if (MoveFileExA("settings.new", settingsFile, MOVEFILE_REPLACE_EXISTING)) {
+            ++replaces;
+            fileCode = versionCodes[version];
+            break;
+        }
+        const DWORD error = GetLastError();
+        const bool held = heldBefore || settingsFileWatch.holding != 0 || settingsFileWatch.opens != opensBefore;
+        // Wine, like Windows without POSIX rename semantics, will not replace a
+        // file that any handle holds open, whatever its sharing.
+        if (!held || error != ERROR_ACCESS_DENIED) {
+            ++failedReplaces;
+            lastError = error;
+            break;
+        }
         ++refusedWhileHeld;
-    } else {
-        ++failedReplaces;
-        lastError = error;
+        Sleep(1);
     }
     endChange(fileCode);
 }
