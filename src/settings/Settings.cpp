@@ -1,9 +1,12 @@
 #include "Settings.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 // Setting names are found sixteen bytes at a time where the processor has
 // SSE2, which every x86-64 one does; the scalar scan serves other native
@@ -57,10 +60,6 @@ long long magnitudeOrder(std::string_view integerDigits, std::string_view fracti
     return order + (negativeExponent ? -exponentValue : exponentValue);
 }
 
-bool startsWith(std::string_view text, std::size_t at, std::string_view word) {
-    return text.size() - at >= word.size() && std::memcmp(text.data() + at, word.data(), word.size()) == 0;
-}
-
 // Every setting's name holds one of the byte pairs "bH", "bT" and "d_",
 // which are rare anywhere else in a settings file: the scan below looks for
 // those, then for the names around them.
@@ -72,23 +71,34 @@ constexpr std::size_t scannedPairEnd(std::string_view name) {
     return std::string_view::npos;
 }
 
-constexpr bool everyNameHasAScannedPair() {
-    for (const SettingDescription& setting : settingsTable) {
-        if (scannedPairEnd(setting.name) == std::string_view::npos) return false;
-    }
-    return true;
+// Where in each setting's name its pair ends, worked out once.
+constexpr std::array<std::size_t, settingCount> pairEnds = [] {
+    std::array<std::size_t, settingCount> ends{};
+    for (std::size_t i = 0; i < settingCount; ++i) ends[i] = scannedPairEnd(settingsTable[i].name);
+    return ends;
+}();
+static_assert(std::find(pairEnds.begin(), pairEnds.end(), std::string_view::npos) == pairEnds.end(),
+              "the setting-name scan would not find every setting's name");
+
+// Whether setting I's name stands in `text` with its pair ending at `at`.
+// Name and place are constants here, so the comparison compiles to a few
+// instructions and most names are ruled out by their pair's second byte.
+template <std::size_t I>
+bool settingNameAt(std::string_view text, std::size_t at) {
+    constexpr std::string_view name = settingsTable[I].name;
+    constexpr std::size_t pairEnd = pairEnds[I];
+    return text[at] == name[pairEnd] && at >= pairEnd && text.size() - (at - pairEnd) >= name.size() &&
+           std::memcmp(text.data() + at - pairEnd, name.data(), name.size()) == 0;
 }
-static_assert(everyNameHasAScannedPair(), "the key-name scan would not find every setting's name");
+
+template <std::size_t... I>
+SettingNames settingNamesAt(std::string_view text, std::size_t at, std::index_sequence<I...>) {
+    return ((settingNameAt<I>(text, at) ? settingBit(I) : 0u) | ...);
+}
 
 // The settings whose names the second byte of a pair, at `at`, belongs to.
 SettingNames settingNamesAt(std::string_view text, std::size_t at) {
-    SettingNames found = 0;
-    for (std::size_t i = 0; i < settingCount; ++i) {
-        const std::string_view name = settingsTable[i].name;
-        const std::size_t pairEnd = scannedPairEnd(name);
-        if (at >= pairEnd && startsWith(text, at - pairEnd, name)) found |= settingBit(i);
-    }
-    return found;
+    return settingNamesAt(text, at, std::make_index_sequence<settingCount>());
 }
 
 #ifdef KELVANSPUR_SSE2_SCAN
@@ -255,12 +265,20 @@ std::string_view firstToken(std::string_view valueText) {
 
 namespace {
 
-// The first setting of a kind that `names` holds, in the table's order.
-const SettingDescription* firstOfKind(SettingNames names, SettingKind kind) {
+// The settings of each kind, as bits.
+constexpr SettingNames settingsOfKind(SettingKind kind) {
+    SettingNames settings = 0;
     for (std::size_t i = 0; i < settingCount; ++i) {
-        if ((names & settingBit(i)) && settingsTable[i].kind == kind) return &settingsTable[i];
+        if (settingsTable[i].kind == kind) settings |= settingBit(i);
     }
-    return nullptr;
+    return settings;
+}
+constexpr SettingNames keyCodeSettings = settingsOfKind(SettingKind::keyCode);
+constexpr SettingNames speedSettings = settingsOfKind(SettingKind::speed);
+
+// The first setting among `names`, in the table's order; nullptr for none.
+const SettingDescription* firstOf(SettingNames names) {
+    return names == 0 ? nullptr : &settingsTable[std::countr_zero(names)];
 }
 
 // The rules of one line, given the settings it names.
@@ -270,7 +288,7 @@ SettingsLineReading applyNamedLine(std::string_view line, SettingNames names, Se
     if (names == 0) return reading;
     reading.valueText = valueTextOf(line);
 
-    if (const SettingDescription* setting = firstOfKind(names, SettingKind::keyCode)) {
+    if (const SettingDescription* setting = firstOf(names & keyCodeSettings)) {
         reading.keyCodeSetting = setting;
         std::string& keyText = settings.*setting->text;
         reading.token = firstToken(reading.valueText);
@@ -278,7 +296,7 @@ SettingsLineReading applyNamedLine(std::string_view line, SettingNames names, Se
         reading.keyCode = readKeyCode(keyText);
         if (reading.keyCode.ok()) settings.*setting->keyCode = reading.keyCode.value;
     }
-    if (const SettingDescription* setting = firstOfKind(names, SettingKind::speed)) {
+    if (const SettingDescription* setting = firstOf(names & speedSettings)) {
         reading.speedSetting = setting;
         reading.speed = readSpeed(reading.valueText);
         if (reading.speed.ok()) settings.*setting->speed = reading.speed.value;
