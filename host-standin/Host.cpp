@@ -260,7 +260,7 @@ BOOL WINAPI watchedGetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS leve
 
 }  // namespace
 
-PluginHeapCount pluginHeap;
+PluginHeap pluginHeap;
 
 namespace {
 
@@ -268,8 +268,8 @@ namespace {
 void countBlock(void* block, int sign) {
     if (block == nullptr) return;
     if (sign > 0) ++pluginHeap.allocations;
-    pluginHeap.live.blocks += sign;
-    pluginHeap.live.bytes += sign * static_cast<long long>(_msize(block));
+    pluginHeap.blocks += sign;
+    pluginHeap.bytes += sign * static_cast<long long>(_msize(block));
 }
 
 void* countedMalloc(std::size_t size) {
@@ -288,12 +288,12 @@ void* countedRealloc(void* block, std::size_t size) {
     const long long before = block != nullptr ? static_cast<long long>(_msize(block)) : 0;
     void* moved = std::realloc(block, size);
     if (moved != nullptr) {
-        pluginHeap.live.bytes += static_cast<long long>(_msize(moved)) - before;
-        if (block == nullptr) ++pluginHeap.live.blocks;
+        pluginHeap.bytes += static_cast<long long>(_msize(moved)) - before;
+        if (block == nullptr) ++pluginHeap.blocks;
         ++pluginHeap.allocations;
     } else if (block != nullptr && size == 0) {  // the runtime's realloc frees then
-        pluginHeap.live.bytes -= before;
-        --pluginHeap.live.blocks;
+        pluginHeap.bytes -= before;
+        --pluginHeap.blocks;
     }
     return moved;
 }

@@ -69,14 +69,11 @@ extern SettingsFileWatch settingsFileWatch;
 // The blocks and bytes the plug-in holds from the C runtime's heap, counted
 // from the moment its imports were redirected.
 struct PluginHeap {
-    long long blocks = 0;
-    long long bytes = 0;
-};
-struct PluginHeapCount {
-    PluginHeap live;
+    long long blocks = 0;       // held now
+    long long bytes = 0;        // held now
     long long allocations = 0;  // every block handed out
 };
-extern PluginHeapCount pluginHeap;
+extern PluginHeap pluginHeap;
 
 // Runs the script until its next scriptWait.
 void runScriptStep();

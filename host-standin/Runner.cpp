@@ -582,7 +582,7 @@ int run(const Options& options) {
     const int frames = options.measurePasses > 0 ? 0 : options.frames >= 0 ? options.frames : scenario.frames;
     const bool live = options.liveEditSeconds > 0;
     std::size_t workingSetWarm = 0;
-    PluginHeapCount heapWarm;
+    PluginHeap heapWarm;
     LiveEdits edits;
     std::thread editor;
     long livePasses = 0, stablePasses = 0, liveViolations = 0;
@@ -697,8 +697,9 @@ int run(const Options& options) {
     if (options.soak) {
         // The working set is the whole process's, Wine's own caches included:
         // reported, not judged. The plug-in's heap is its own, and exact.
-        const PluginHeap warm = heapWarm.live, end = pluginHeap.live;
-        const long long allocations = pluginHeap.allocations - heapWarm.allocations;
+        const PluginHeap& warm = heapWarm;
+        const PluginHeap& end = pluginHeap;
+        const long long allocations = end.allocations - warm.allocations;
         std::printf("plug-in heap: %lld blocks, %lld bytes held after frame 1000; %lld blocks, %lld bytes after frame %d; "
                     "%lld allocations in between\n",
                     warm.blocks, warm.bytes, end.blocks, end.bytes, frames, allocations);

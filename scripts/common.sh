@@ -26,7 +26,8 @@ build_windows() {
 # make_dist WINDOWS_BUILD DIST: the release from a Windows build: the four
 # files a player gets, the zip of them named with the version, and
 # SHA256SUMS. Every file gets the time of the commit and the zip a fixed
-# order, so that two builds of one commit give the same bytes.
+# order, so that two builds of one commit give the same bytes. Leaves the
+# four names in `shipped` and the zip's in `zip_name`.
 make_dist() {
     local from=$1 dist=$2
     local version

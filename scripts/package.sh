@@ -13,8 +13,8 @@ build_windows
 dist="$root/dist"
 make_dist "$build/windows" "$dist"
 echo "dist/ holds:"
-(cd "$dist" && ls -l --time-style=+ Kelvanspur.asi Kelvanspur_by_MUSKATI.ini INSTALL.txt \
-    kelvanspur-settings-check.exe "$zip_name" SHA256SUMS | awk '{ printf "  %-34s %9s bytes\n", $NF, $5 }')
+(cd "$dist" && ls -l --time-style=+ "${shipped[@]}" "$zip_name" SHA256SUMS |
+    awk '{ printf "  %-34s %9s bytes\n", $NF, $5 }')
 
 demo="$build/demo"
 mkdir -p "$demo"
