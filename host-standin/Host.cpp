@@ -228,11 +228,9 @@ HANDLE WINAPI watchedCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECUR
 BOOL WINAPI watchedCloseHandle(HANDLE object) {
     const bool settings = object != INVALID_HANDLE_VALUE && object == settingsFileWatch.handle;
     if (settings) {
-        // The plug-in reads 64 KiB at a time and stops at the first short read.
-        LARGE_INTEGER size{};
-        GetFileSizeEx(object, &size);
-        if (settingsFileWatch.readsThisOpen > size.QuadPart / (64 * 1024) + 1) ++settingsFileWatch.opensWithExtraReads;
-        settingsFileWatch.readsThisOpen = 0;
+        if (settingsFileWatch.extraReadThisOpen) ++settingsFileWatch.opensWithExtraReads;
+        settingsFileWatch.shortReadThisOpen = false;
+        settingsFileWatch.extraReadThisOpen = false;
     }
     const BOOL closed = systemCloseHandle(object);
     if (settings) {
@@ -243,14 +241,17 @@ BOOL WINAPI watchedCloseHandle(HANDLE object) {
 }
 
 BOOL WINAPI watchedReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped) {
-    if (file != INVALID_HANDLE_VALUE && file == settingsFileWatch.handle) {
-        ++settingsFileWatch.readsThisOpen;
+    const bool settings = file != INVALID_HANDLE_VALUE && file == settingsFileWatch.handle;
+    if (settings) {
+        if (settingsFileWatch.shortReadThisOpen) settingsFileWatch.extraReadThisOpen = true;
         if (settingsFileWatch.failNextRead.exchange(false)) {
             SetLastError(ERROR_READ_FAULT);
             return FALSE;
         }
     }
-    return systemReadFile(file, buffer, size, got, overlapped);
+    const BOOL read = systemReadFile(file, buffer, size, got, overlapped);
+    if (settings && read && got != nullptr && *got < size) settingsFileWatch.shortReadThisOpen = true;
+    return read;
 }
 
 BOOL WINAPI watchedGetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID information) {

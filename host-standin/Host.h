@@ -59,8 +59,11 @@ struct SettingsFileWatch {
     std::atomic<long> opens{0};
     std::atomic<long> opensWithoutFullSharing{0};
     std::atomic<long> attributeQueries{0};
-    long readsThisOpen = 0;
-    std::atomic<long> opensWithExtraReads{0};  // more reads than the file's size needs
+    // A read shorter than asked is the end of the file as the plug-in read
+    // it, however the file changes meanwhile: a read after it is one too many.
+    bool shortReadThisOpen = false;
+    bool extraReadThisOpen = false;
+    std::atomic<long> opensWithExtraReads{0};
     std::atomic<bool> failNextRead{false};
     std::atomic<HANDLE> handle{INVALID_HANDLE_VALUE};
 };

@@ -26,6 +26,11 @@ bool writeAll(HANDLE file, const std::string& text) {
     return WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
 }
 
+HANDLE truncateSettingsFile() {
+    return CreateFileA(settingsFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 bool writeNewFile(const char* name, const std::string& text) {
     HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -87,8 +92,7 @@ void LiveEdits::replaceControlFile() {
 
 void LiveEdits::rewriteInPlace(int version) {
     beginChange();
-    HANDLE file = CreateFileA(settingsFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = truncateSettingsFile();
     if (file == INVALID_HANDLE_VALUE) {
         ++failedRewrites;
         lastError = GetLastError();
@@ -102,10 +106,40 @@ void LiveEdits::rewriteInPlace(int version) {
     endChange(written ? fileCode : -1);
 }
 
+void LiveEdits::waitForPasses(int count) {
+    const long until = passes + count;
+    while (!stop && passes < until) Sleep(0);
+}
+
+// The pass under way may have read the file before the change, the next
+// reads it, and the one after finds it unchanged: then it has stood.
+void LiveEdits::saveFailingValueInParts() {
+    waitForPasses(3);
+    if (stop) return;
+    beginChange();
+    HANDLE file = truncateSettingsFile();
+    if (file == INVALID_HANDLE_VALUE) {
+        ++failedRewrites;
+        lastError = GetLastError();
+        endChange(fileCode);
+        return;
+    }
+    bool written = writeAll(file, speedLines(0) + "bHover: 0x8000004");
+    halfWritten = HalfWritten::waitingForAPass;
+    while (!stop && halfWritten != HalfWritten::read) Sleep(0);
+    written = written && writeAll(file, "1\r\n");
+    CloseHandle(file);
+    ++failingSaves;
+    // The finished file's hover key fails: the one of the version that stood stays.
+    endChange(written ? fileCode : -1);
+    halfWritten = HalfWritten::no;
+}
+
 void LiveEdits::run() {
     for (int round = 0; !stop; ++round) {
         replaceWith(round % 2);
         rewriteInPlace((round + 1) % 2);
+        if (round % 8 == 7) saveFailingValueInParts();
         replaceControlFile();
     }
 }

@@ -585,7 +585,7 @@ int run(const Options& options) {
     PluginHeap heapWarm;
     LiveEdits edits;
     std::thread editor;
-    long livePasses = 0, stablePasses = 0, liveViolations = 0;
+    long livePasses = 0, stablePasses = 0, halfWrittenPasses = 0, liveViolations = 0;
     std::string firstViolation;
     const ULONGLONG liveEnd = GetTickCount64() + static_cast<ULONGLONG>(options.liveEditSeconds * 1000);
     if (live) editor = std::thread([&edits] { edits.run(); });
@@ -617,15 +617,25 @@ int run(const Options& options) {
         const bool runs = !host.scriptEnded && host.wakeAtMs <= host.nowMs + 0.001;
         const unsigned generationBefore = edits.generation;
         const int stableBefore = edits.stableCode;
+        const bool readsHalfWritten = live && edits.halfWritten == LiveEdits::HalfWritten::waitingForAPass;
         if (runs) runScriptStep();
+        if (readsHalfWritten && runs) {
+            edits.halfWritten = LiveEdits::HalfWritten::read;
+            while (edits.halfWritten != LiveEdits::HalfWritten::no) Sleep(0);
+        }
         if (live && runs) {
-            // Each pass uses the hover key of one whole version of the file, and
-            // a pass that ran while the file stood still uses that version's.
+            // Each pass uses the hover key of one whole version of the file, or
+            // the half-written one while a save is under way; a pass that ran
+            // while the file stood still uses that version's, or, when its
+            // hover key fails, that of the last version that stood.
             ++livePasses;
+            ++edits.passes;
             const int used = host.lastKeyPolled;
             const bool stable = stableBefore >= 0 && edits.generation == generationBefore;
             stablePasses += stable;
-            if ((used != 0x41 && used != 0x42) || (stable && used != stableBefore)) {
+            halfWrittenPasses += used == LiveEdits::halfWrittenCode;
+            const bool whole = used == 0x41 || used == 0x42;
+            if ((!whole && (stable || used != LiveEdits::halfWrittenCode)) || (stable && used != stableBefore)) {
                 if (liveViolations++ == 0) {
                     firstViolation = "a pass used hover key " + std::to_string(used) +
                                      (stable ? " while the file held " + std::to_string(stableBefore) : "");
@@ -675,22 +685,35 @@ int run(const Options& options) {
     if (live) {
         edits.stop = true;
         editor.join();
+        // The editor has stopped: the file now stands, and what is in force is
+        // its hover key, or that of the version before it when it fails.
+        for (int frame = framesRun; frame < framesRun + 3 && !host.scriptEnded; ++frame) {
+            host.nowMs = frame * frameMs;
+            host.lastKeyPolled = -1;
+            if (host.wakeAtMs <= host.nowMs + 0.001) runScriptStep();
+        }
+        if (host.lastKeyPolled != edits.stableCode) {
+            failures.push_back("after the last save the plug-in used hover key " + std::to_string(host.lastKeyPolled) +
+                               ", not " + std::to_string(edits.stableCode.load()));
+        }
         std::printf("live edits: %ld passes (%ld while the file stood still), %ld misread; %ld renames over the file, "
                     "%ld refused while the plug-in held it open, %ld failed otherwise; %ld rewrites in place, %ld failed; "
                     "%ld opens by the plug-in (%.0f a second), %ld without sharing read, write and delete; %ld renames "
-                    "over a file nobody opens, %ld failed\n",
+                    "over a file nobody opens, %ld failed; %ld saves in place whose hover key fails, %ld passes that "
+                    "read one half-written\n",
                     livePasses, stablePasses, liveViolations, edits.replaces.load(), edits.refusedWhileHeld.load(),
                     edits.failedReplaces.load(), edits.rewrites.load(), edits.failedRewrites.load(),
                     settingsFileWatch.opens.load(), settingsFileWatch.opens.load() / options.liveEditSeconds,
                     settingsFileWatch.opensWithoutFullSharing.load(), edits.controlReplaces.load(),
-                    edits.failedControlReplaces.load());
+                    edits.failedControlReplaces.load(), edits.failingSaves.load(), halfWrittenPasses);
         if (edits.failedControlReplaces > 0) failures.push_back("a rename over a file nobody opens failed");
         if (edits.failedReplaces > 0 || edits.failedRewrites > 0) {
             failures.push_back("an edit of the settings file failed while the plug-in read it (error " +
                                std::to_string(edits.lastError.load()) + ")");
         }
         if (liveViolations > 0) failures.push_back(std::to_string(liveViolations) + " passes misread the file: " + firstViolation);
-        if (livePasses < 1000 || stablePasses < 100 || edits.replaces < 100) {
+        if (livePasses < 1000 || stablePasses < 100 || edits.replaces < 100 || edits.failingSaves < 10 ||
+            halfWrittenPasses < 10) {
             failures.push_back("too few passes or edits to tell");
         }
     }

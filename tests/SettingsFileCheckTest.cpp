@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "host/FrameLoop.h"
 #include "support/FakeHost.h"
@@ -126,6 +127,78 @@ TEST_F(SettingsFileCheck, AReadThatFailsPartWayIsDoneAgainByTheNextPass) {
     runPass(state);
     EXPECT_EQ(files().opens, opens + 1);
     EXPECT_EQ(state.settings.throwKey, 0x03);
+}
+
+// An editor that saves in place truncates the file and writes it in parts;
+// a pass may read any prefix. Each step is what the file holds at one pass
+// (nullptr: no file; unchangedFile: as it was), starting from a version
+// that stood.
+constexpr char unchangedFile[] = "";
+
+TEST_F(SettingsFileCheck, AFailingValueFallsBackToTheLastVersionThatStood) {
+    struct Case {
+        const char* saves;
+        std::vector<const char*> steps;
+        float speedX;
+        std::int32_t hoverKey;
+    };
+    const Case cases[] = {
+        {"half-written, then a value that fails", {"Speed_x: 2", "Speed_x: 2e\nbHover: 0x46\n"}, 10.0f, 0x46},
+        {"half-written, then valid", {"Speed_x: 2", "Speed_x: 25\nbHover: 0x46\n"}, 25.0f, 0x46},
+        {"a version that stood, then one that fails",
+         {"Speed_x: 2\nbHover: 0x47\n", unchangedFile, "Speed_x: 2e\nbHover: 0x80000000\n"},
+         2.0f, 0x47},
+        {"several half-written versions in a row",
+         {"bHover: 8", "bHover: 800", "bHover: 8000000", "bHover: 80000000\nSpeed_x: 1e39\n"}, 10.0f, 0x46},
+        {"the file deleted between the parts", {"Speed_x: 2", nullptr, "Speed_x: 2e\nbHover: 0x80000000\n"}, 10.0f,
+         0x46},
+    };
+    for (const Case& c : cases) {
+        writeSettingsFile("Speed_x: 10\nbHover: 0x46\n");
+        state = {};
+        runPass(state);
+        runPass(state);
+        for (const char* step : c.steps) {
+            if (!step) {
+                removeSettingsFile();
+            } else if (step != unchangedFile) {
+                writeSettingsFile(step);
+            }
+            runPass(state);
+        }
+        EXPECT_EQ(state.settings.speedX, c.speedX) << c.saves;
+        EXPECT_EQ(state.settings.hoverKey, c.hoverKey) << c.saves;
+        // The finished file stands, and what is in force stays.
+        for (int pass = 0; pass < 2 * settingsReadAtLeastEvery; ++pass) runPass(state);
+        EXPECT_EQ(state.settings.speedX, c.speedX) << c.saves << ", later";
+        EXPECT_EQ(state.settings.hoverKey, c.hoverKey) << c.saves << ", later";
+        removeSettingsFile();
+    }
+}
+
+TEST_F(SettingsFileCheck, AHalfWrittenValueIsInForceWhileTheFileHoldsIt) {
+    writeSettingsFile("Speed_x: 10\n");
+    runPass(state);
+    runPass(state);
+    writeSettingsFile("Speed_x: 2");
+    runPass(state);
+    EXPECT_EQ(state.settings.speedX, 2.0f);
+    // Once a pass finds it unchanged it has stood, and a failing value keeps it.
+    runPass(state);
+    writeSettingsFile("Speed_x: 2e\n");
+    runPass(state);
+    EXPECT_EQ(state.settings.speedX, 2.0f);
+}
+
+TEST_F(SettingsFileCheck, AnUnchangedLargeFileIsReadOnlyWhenItsStampChanges) {
+    writeSettingsFile("bHover: 0x41\n" + std::string(largeSettingsFile, 'x') + "\n");
+    for (int pass = 0; pass < 3 * settingsReadAtLeastEvery; ++pass) runPass(state);
+    EXPECT_EQ(files().opens, 1);
+    EXPECT_EQ(state.settings.hoverKey, 0x41);
+    writeSettingsFile("bHover: 0x42\n" + std::string(largeSettingsFile, 'x') + "\n");
+    runPass(state);
+    EXPECT_EQ(files().opens, 2);
+    EXPECT_EQ(state.settings.hoverKey, 0x42);
 }
 
 }  // namespace

@@ -46,6 +46,16 @@ bool readSettingsFile(const char* path, Settings& settings, const SettingsLineRe
     return true;
 }
 
+void copySettingValues(const Settings& from, Settings& to) {
+    for (const SettingDescription& setting : settingsTable) {
+        if (setting.kind == SettingKind::keyCode) {
+            to.*setting.keyCode = from.*setting.keyCode;
+        } else {
+            to.*setting.speed = from.*setting.speed;
+        }
+    }
+}
+
 void readSettings(Settings& settings, SettingsFileCheck& check) {
     // The stamp before the read: a save during the read then leaves the file
     // with another stamp, and the next pass reads it again.
@@ -56,16 +66,22 @@ void readSettings(Settings& settings, SettingsFileCheck& check) {
         check.trusted = false;
         return;
     }
+    const bool unchanged = found == StampResult::stamped && check.trusted && stamp == check.lastRead;
+    if (unchanged) check.readSinceStood = false;
     // Reading the same bytes again gives the same record, so an unchanged
     // file need not be read. Still read it every so often: a save in the
     // same tick of the file system's clock as the one before it, or one that
     // sets the time back, can keep the size and the stamp.
-    if (found == StampResult::stamped && check.trusted && stamp == check.lastRead &&
-        ++check.passesSinceRead < settingsReadAtLeastEvery) {
-        return;
-    }
+    if (unchanged && (stamp.size > largeSettingsFile || ++check.passesSinceRead < settingsReadAtLeastEvery)) return;
     check.passesSinceRead = 0;
+    if (check.readSinceStood) {
+        copySettingValues(check.lastStood, settings);
+    } else {
+        copySettingValues(settings, check.lastStood);
+    }
     const bool complete = readSettingsFile(settingsFileName, settings);
     check.lastRead = stamp;
     check.trusted = complete && found == StampResult::stamped;
+    // Without a stamp no later pass can see this version stand: it stands now.
+    check.readSinceStood = !(complete && found == StampResult::unknown);
 }

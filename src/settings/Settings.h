@@ -131,16 +131,30 @@ std::size_t narrowUtf16(std::string_view units, TextEncoding encoding, char* out
 bool readSettingsFile(const char* path, Settings& settings,
                       const SettingsLineReport* report = nullptr);
 
+// The numeric fields of `from` into `to`: what a record carries from pass to pass.
+void copySettingValues(const Settings& from, Settings& to);
+
 // What the per-frame read keeps of its last reading of the file, so that it
-// opens the file only when the file may have changed.
+// opens the file only when the file may have changed, and so that a value
+// that fails falls back to one that a whole version of the file gave.
 struct SettingsFileCheck {
     FileStamp lastRead;
     bool trusted = false;  // lastRead is the stamp of a complete read
     int passesSinceRead = 0;
+    // An editor that saves in place truncates the file and writes it in
+    // parts, and a pass may read it half-written. A version stands once a
+    // later pass finds its stamp unchanged; until then, each read starts from
+    // the values of the last version that stood, so that a value that fails
+    // in the finished file never leaves a half-written one in force.
+    bool readSinceStood = false;
+    Settings lastStood{};  // its numeric fields only, while readSinceStood
 };
 
-// However unchanged the file looks, it is read at least once in this many passes.
+// However unchanged the file looks, it is read at least once in this many
+// passes; but a file larger than this many bytes (far beyond any real
+// settings file) only when its stamp changes.
 inline constexpr int settingsReadAtLeastEvery = 30;
+inline constexpr std::uint64_t largeSettingsFile = 1024 * 1024;
 
 // Brings the record up to the settings file in the working directory: reads
 // the file unless its stamp is that of the last complete read, and at least
