@@ -116,12 +116,15 @@ void LiveEdits::waitForPasses(int count) {
 void LiveEdits::saveFailingValueInParts() {
     waitForPasses(3);
     if (stop) return;
+    halfWritten = HalfWritten::pauseAsked;
+    while (!stop && halfWritten != HalfWritten::paused) Sleep(0);
     beginChange();
     HANDLE file = truncateSettingsFile();
     if (file == INVALID_HANDLE_VALUE) {
         ++failedRewrites;
         lastError = GetLastError();
         endChange(fileCode);
+        halfWritten = HalfWritten::no;
         return;
     }
     bool written = writeAll(file, speedLines(0) + "bHover: 0x8000004");

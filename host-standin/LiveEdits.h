@@ -21,8 +21,9 @@ struct LiveEdits {
     std::atomic<long> failingSaves{0};
     std::atomic<long> passes{0};  // the runner counts the plug-in's passes
     // An editor's parts land within one frame, so exactly one pass reads
-    // the save half-written: the runner runs that one and waits for the rest.
-    enum class HalfWritten { no, waitingForAPass, read };
+    // the save half-written: the runner pauses while the first part is
+    // written, runs that one pass, and waits for the rest.
+    enum class HalfWritten { no, pauseAsked, paused, waitingForAPass, read };
     std::atomic<HalfWritten> halfWritten{HalfWritten::no};
     std::atomic<unsigned long> lastError{0};
     int fileCode = versionCodes[0];  // the version the file holds; the editor thread's own

@@ -617,6 +617,10 @@ int run(const Options& options) {
         const bool runs = !host.scriptEnded && host.wakeAtMs <= host.nowMs + 0.001;
         const unsigned generationBefore = edits.generation;
         const int stableBefore = edits.stableCode;
+        if (live && edits.halfWritten == LiveEdits::HalfWritten::pauseAsked) {
+            edits.halfWritten = LiveEdits::HalfWritten::paused;
+            while (edits.halfWritten == LiveEdits::HalfWritten::paused) Sleep(0);
+        }
         const bool readsHalfWritten = live && edits.halfWritten == LiveEdits::HalfWritten::waitingForAPass;
         if (runs) runScriptStep();
         if (readsHalfWritten && runs) {
