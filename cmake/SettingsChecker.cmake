@@ -1,8 +1,13 @@
 # kelvanspur-settings-check: explains a settings file with the plug-in's own reader.
 
 add_executable(kelvanspur-settings-check settings-checker/main.cpp ${KELVANSPUR_FILE_SYSTEM})
+if(WIN32)
+  set(KELVANSPUR_FILE_ON_DISK src/settings/FileOnDiskWindows.cpp)
+else()
+  set(KELVANSPUR_FILE_ON_DISK src/settings/FileOnDiskPosix.cpp)
+endif()
 add_library(settings_checker STATIC settings-checker/SettingsCheck.cpp settings-checker/VirtualKeyNames.cpp
-            settings-checker/ConsoleWindow.cpp)
+            settings-checker/ConsoleWindow.cpp settings-checker/FileBytes.cpp ${KELVANSPUR_FILE_ON_DISK})
 target_include_directories(settings_checker PUBLIC ${PROJECT_SOURCE_DIR}/settings-checker)
 target_link_libraries(settings_checker PUBLIC kelvanspur_settings)
 target_link_libraries(kelvanspur-settings-check PRIVATE settings_checker)
@@ -15,7 +20,8 @@ if(CMAKE_CROSSCOMPILING)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/json-include)
   file(CREATE_LINK ${NLOHMANN_JSON_DIR}/nlohmann ${CMAKE_BINARY_DIR}/json-include/nlohmann SYMBOLIC)
   target_include_directories(settings_checker PRIVATE ${CMAKE_BINARY_DIR}/json-include)
-  target_link_options(kelvanspur-settings-check PRIVATE -static -static-libgcc -static-libstdc++ -s)
+  # wmain: the command line as UTF-16, so that a path in any script arrives whole.
+  target_link_options(kelvanspur-settings-check PRIVATE -municode -static -static-libgcc -static-libstdc++ -s)
   add_release_file(kelvanspur-settings-check "Kelvanspur settings checker: explains Kelvanspur_by_MUSKATI.ini")
 else()
   find_package(nlohmann_json 3 REQUIRED)

@@ -78,6 +78,43 @@ if(KELVANSPUR_WINE_TESTS)
     COMMAND ${checker} 2 "\"Kelvanspur_by_MUSKATI.ini.txt\" is here, but the plug-in reads only" ${checker_exe}
     WORKING_DIRECTORY ${fixtures}/txt-only)
 
+  # A device is named at once, never read: reading COM1 would block for good.
+  foreach(device IN ITEMS COM1 AUX CON NUL PRN LPT1 "C:\\Game\\COM1.ini" "\\\\.\\pipe\\kelvanspur")
+    string(MAKE_C_IDENTIFIER "${device}" device_name)
+    add_test(NAME SettingsCheckExe.NamesADevice.${device_name}
+      COMMAND ${checker} 2 "cannot be read: it is a device, not a settings file" ${checker_exe} ${device})
+    set_tests_properties(SettingsCheckExe.NamesADevice.${device_name} PROPERTIES TIMEOUT 60)
+  endforeach()
+
+  # A game folder named in any script, given as the argument, as a file
+  # dragged onto the checker is, and as the working folder.
+  foreach(folder IN ITEMS ゲーム Игра)
+    set(game ${CMAKE_BINARY_DIR}/runs/checker-in/${folder})
+    file(MAKE_DIRECTORY ${game})
+    file(WRITE ${game}/ScriptHookV.dll "")
+    file(WRITE ${game}/Kelvanspur.asi "")
+    file(WRITE ${game}/Kelvanspur_by_MUSKATI.ini "bHover: 0x46\r\nbThrow: 0x01\r\nSpeed_x: 10\r\nSpeed_y: 10\r\nSpeed_z: 5\r\n")
+    add_test(NAME SettingsCheckExe.ReadsAPathInAnyScript.Argument.${folder}
+      COMMAND ${checker} 0 "^Checking .*${folder}.Kelvanspur_by_MUSKATI.ini$" ${checker_exe}
+              ${folder}/Kelvanspur_by_MUSKATI.ini
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/checker-in)
+    add_test(NAME SettingsCheckExe.ReadsAPathInAnyScript.WorkingFolder.${folder}
+      COMMAND ${checker} 0 "^Checking .*${folder}.Kelvanspur_by_MUSKATI.ini$" ${checker_exe}
+      WORKING_DIRECTORY ${game})
+    # Wine takes the command line as UTF-8 only in a UTF-8 locale.
+    set_tests_properties(SettingsCheckExe.ReadsAPathInAnyScript.Argument.${folder}
+      SettingsCheckExe.ReadsAPathInAnyScript.WorkingFolder.${folder} PROPERTIES ENVIRONMENT LC_ALL=C.UTF-8)
+  endforeach()
+
+  # An editor holding the settings file open while the checker reads it.
+  add_executable(save-while-checking tests/wine/SaveWhileChecking.cpp)
+  target_link_options(save-while-checking PRIVATE -municode -static -static-libgcc -static-libstdc++)
+  add_test(NAME SettingsCheckExe.SharesTheFileAsThePluginDoes
+    COMMAND ${checker} 0 "the checker ended with status 1" ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
+            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:save-while-checking> $<TARGET_FILE:kelvanspur-settings-check>
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/save-while-checking)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/save-while-checking)
+
   # Endurance: 100,000 frames with a grab, a throw and a carry every ten
   # seconds, the plug-in's heap the same at the end as after frame 1000; and
   # ten seconds of an editor changing the settings file while the plug-in

@@ -1,6 +1,7 @@
 #include "ConsoleWindow.h"
 
 #include <cstdio>
+#include <string>
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -29,8 +30,30 @@ void waitForAKey() {
     std::fflush(stdout);
     _getch();
 }
+
+void writeText(StandardStream stream, std::string_view utf8) {
+    if (utf8.empty()) return;
+    std::fflush(stream == StandardStream::output ? stdout : stderr);
+    const HANDLE handle = GetStdHandle(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (!GetConsoleMode(handle, &mode)) {
+        WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+        return;
+    }
+    const int size = static_cast<int>(utf8.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
 #else
 // No window of its own closes under a native build.
 ConsoleState currentConsole() { return {}; }
 void waitForAKey() {}
+
+void writeText(StandardStream stream, std::string_view utf8) {
+    std::FILE* file = stream == StandardStream::output ? stdout : stderr;
+    std::fwrite(utf8.data(), 1, utf8.size(), file);
+    std::fflush(file);
+}
 #endif

@@ -14,3 +14,10 @@ ConsoleState currentConsole();
 bool waitsBeforeClosing(const ConsoleState& console);
 // Says so, and waits for a key.
 void waitForAKey();
+
+#include <string_view>
+
+enum class StandardStream { output, error };
+// UTF-8 text: to a console as its characters, whatever the console's code
+// page; to a file or a pipe as the bytes it is.
+void writeText(StandardStream stream, std::string_view utf8);

@@ -5,24 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#else
-#include <cerrno>
-
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
+#include "FileBytes.h"
 #include "VirtualKeyNames.h"
 
 namespace fs = std::filesystem;
@@ -233,55 +221,25 @@ std::string describeKeyCode(std::int32_t code) {
 
 namespace {
 
-std::string whyUnreadable(const std::string& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) return "it is not there";
-    if (fs::is_directory(status)) return "it is a folder, not a file";
-#ifdef _WIN32
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
-    const DWORD code = GetLastError();
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
-        return "reading it failed";
-    }
-    if (code == ERROR_ACCESS_DENIED) return "access to it is denied";
-    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
-        return "it is in use: another program holds it open and shares it with no one";
-    }
-    return "Windows refuses to open it (error " + std::to_string(code) + ")";
-#else
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const int code = errno;
-    if (descriptor >= 0) {
-        ::close(descriptor);
-        return "reading it failed";
-    }
-    if (code == EACCES || code == EPERM) return "access to it is denied";
-    return std::string("it cannot be opened (") + std::strerror(code) + ")";
-#endif
-}
-
 bool startsWithName(const std::string& name, const std::string& start) { return lower(name).starts_with(lower(start)); }
 
 // Windows hides the endings it knows, so Notepad's "Save" can leave a
 // Kelvanspur_by_MUSKATI.ini.txt that looks right in Explorer; copies get
 // " (1)" or " - Copy".
 void noteNearNames(SettingsCheck& check, const fs::path& file) {
-    const std::string name = file.filename().string();
+    const std::string name = utf8Of(file.filename());
     if (lower(name) != lower(settingsFileName)) {
         check.fileWarnings.push_back("the plug-in reads only a file named " + std::string(settingsFileName) +
                                      ", not " + name);
         return;
     }
-    const std::string stem = fs::path(settingsFileName).stem().string();
+    const std::string stem = utf8Of(fs::path(settingsFileName).stem());
     std::error_code error;
     const bool there = fs::is_regular_file(file, error);
     const auto written = there ? fs::last_write_time(file, error) : fs::file_time_type{};
     std::vector<std::string> lookalikes;
     for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path(), error)) {
-        const std::string other = entry.path().filename().string();
+        const std::string other = utf8Of(entry.path().filename());
         if (other != name && startsWithName(other, stem) && entry.is_regular_file(error)) lookalikes.push_back(other);
     }
     std::sort(lookalikes.begin(), lookalikes.end());
@@ -292,7 +250,7 @@ void noteNearNames(SettingsCheck& check, const fs::path& file) {
             check.fileWarnings.push_back(inQuotes(other) + " is here, but the plug-in reads only a file named exactly " +
                                          settingsFileName + ": rename " + inQuotes(other) + " to " + settingsFileName +
                                          (txt ? hidden : ""));
-        } else if (fs::last_write_time(file.parent_path() / other, error) > written) {
+        } else if (fs::last_write_time(file.parent_path() / pathOfUtf8(other), error) > written) {
             check.fileWarnings.push_back(inQuotes(other) + " beside it was saved later: if that is the file you edited, "
                                          "the plug-in does not see the edit, as it reads only " +
                                          std::string(settingsFileName) + (txt ? hidden : ""));
@@ -359,25 +317,50 @@ void noteCommentedLines(SettingsCheck& check) {
     }
 }
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+}  // namespace
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
+std::size_t utf8SequenceAt(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned lead = byte(0);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                                             : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    }
+    // No overlong forms, no UTF-16 surrogates, nothing past U+10FFFF.
+    if (lead == 0xE0 && byte(1) < 0xA0) return 0;
+    if (lead == 0xED && byte(1) >= 0xA0) return 0;
+    if (lead == 0xF0 && byte(1) < 0x90) return 0;
+    if (lead == 0xF4 && byte(1) >= 0x90) return 0;
+    return length;
+}
+
+void appendEscaped(std::string& shown, unsigned char byte) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+    shown += escape;
 }
 
 }  // namespace
 
 std::string printable(std::string_view text) {
     std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            shown += escape;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const std::size_t length = utf8SequenceAt(text.substr(at));
+        // C1 controls, U+0080 to U+009F, move a terminal's cursor too.
+        const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+        if (length == 0 || c1 || (byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F) {
+            appendEscaped(shown, byte);
+            ++at;
         } else {
-            shown += c;
+            shown.append(text, at, length);
+            at += length;
         }
     }
     return shown;
@@ -386,9 +369,8 @@ std::string printable(std::string_view text) {
 SettingsCheck checkSettingsFile(const std::string& path) {
     SettingsCheck check;
     check.path = path;
-    std::error_code error;
-    const fs::path full = fs::absolute(path, error);
-    check.fullPath = error ? path : full.string();
+    const fs::path full = fullPathOf(pathOfUtf8(path).c_str());
+    check.fullPath = utf8Of(full);
     check.inForce = shippedSettings();
     int number = 0;
     const SettingsLineReport report = [&](std::string_view line, const SettingsLineReading& reading) {
@@ -400,15 +382,25 @@ SettingsCheck checkSettingsFile(const std::string& path) {
         }
         if (finding.keyCode || finding.speed || !finding.warnings.empty()) check.lines.push_back(std::move(finding));
     };
-    check.readable = readSettingsFile(path.c_str(), check.inForce, &report);
+    const FileBytes file = readFileBytes(full);
+    check.readable = file.ok();
     if (check.readable) {
-        noteBytes(check, fileBytes(path));
+        readSettingsText(file.bytes, check.inForce, &report);
+        noteBytes(check, file.bytes);
         noteCommentedLines(check);
+        if (file.bytes.size() > largeSettingsFile) {
+            check.fileNotes.push_back("The file is unusually large (" + std::to_string(file.bytes.size()) +
+                                      " bytes; the shipped one has a few dozen): the plug-in reads a file over 1 MiB "
+                                      "again only when its size or times change, not every 30 passes as it does others.");
+        }
     } else {
-        check.unreadableReason = whyUnreadable(path);
+        check.problem = file.readFailed ? FileProblem::unreadable : file.problem;
+        check.unreadableReason = whyUnreadable(file);
     }
-    noteNearNames(check, error ? fs::path(path) : full);
-    noteFolder(check, error ? fs::path(path) : full);
+    if (file.problem != FileProblem::device) {
+        noteNearNames(check, full);
+        noteFolder(check, full);
+    }
     return check;
 }
 
@@ -438,7 +430,9 @@ std::string plural(int count, const char* word) {
 std::string describeText(const SettingsCheck& check) {
     std::string out = "Checking " + check.fullPath + "\n";
     if (!check.readable) {
-        out += fs::path(check.path).filename().string() + " cannot be read: " + check.unreadableReason + ".\n" +
+        // A device is named as written: COM1, or \\.\pipe\name.
+        const fs::path given = pathOfUtf8(check.path);
+        out += (check.problem == FileProblem::device ? check.path : utf8Of(given.filename())) + " cannot be read: " + check.unreadableReason + ".\n" +
                "While it cannot be read, the plug-in keeps the settings it last read from it, or, from the start of "
                "the game, its built-in ones: " + builtInValues() + ".\n";
         for (const std::string& warning : check.fileWarnings) out += "warning: " + warning + "\n";
@@ -449,6 +443,7 @@ std::string describeText(const SettingsCheck& check) {
                " text, as Notepad saves \"Unicode\"; the plug-in reads it so too, each character beyond ASCII as "
                "\"?\".\n";
     }
+    for (const std::string& note : check.fileNotes) out += note + "\n";
     for (const std::string& warning : check.fileWarnings) out += "warning: " + warning + "\n";
     for (const LineFinding& line : check.lines) {
         out += "\nline " + std::to_string(line.number) + ": " + line.text + "\n";
@@ -547,6 +542,7 @@ std::string describeJson(const SettingsCheck& check) {
                    {"readable", check.readable},
                    {"exitStatus", check.exitStatus()},
                    {"fileWarnings", check.fileWarnings},
+                   {"fileNotes", check.fileNotes},
                    {"warnings", check.warnings()}};
     if (check.readable) {
         report["encoding"] = encodingName(check.encoding);
@@ -585,6 +581,9 @@ int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& ou
                    "left to its built-in default; 2 the file cannot be read; "
                 << usageErrorStatus << " a command line it does not understand.\n";
             return 0;
+        } else if (argument.empty()) {
+            err << "kelvanspur-settings-check: an empty argument names no file (see --help)\n";
+            return usageErrorStatus;
         } else if (!pathGiven && !argument.starts_with("-")) {
             path = argument;
             pathGiven = true;

@@ -43,9 +43,11 @@ struct SettingsCheck {
     std::string path;      // as given
     std::string fullPath;  // the file checked
     bool readable = true;
-    std::string unreadableReason;  // why not, when not
+    FileProblem problem = FileProblem::none;  // when not readable
+    std::string unreadableReason;            // why not, in words
     TextEncoding encoding = TextEncoding::bytes;
     std::vector<std::string> fileWarnings;  // its name, its folder, its bytes
+    std::vector<std::string> fileNotes;     // worth knowing, not wrong
     std::vector<LineFinding> lines;  // lines that name a key or draw a warning
     Settings inForce;                // starting from the built-in values
     std::array<int, settingCount> setOnLine{};  // by settingsTable's order; 0: the built-in value

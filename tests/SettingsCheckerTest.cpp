@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include "ConsoleWindow.h"
 #include "SettingsCheck.h"
 #include "support/TempDirectory.h"
@@ -135,6 +137,11 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"a warning alone still counts",
          [] { gameFolder(), write(settingsFileName, complete + "Speed_x: 1,5\n"); }, 1,
          {"0 lines failed, 1 warning, 0 settings", "Not all well"}},
+        {"a pipe in the file's place", [] { gameFolder(), ::mkfifo(settingsFileName, 0600); }, 2,
+         {"cannot be read: it is a device, not a settings file"}},
+        {"a file over 1 MiB",
+         [] { gameFolder(), write(settingsFileName, complete + std::string(largeSettingsFile, ' ') + "\n"); }, 0,
+         {"The file is unusually large", "again only when its size or times change"}},
     };
     for (const Case& c : cases) {
         TempDirectory directory;
@@ -158,6 +165,24 @@ TEST(SettingsChecker, WritesNoRawControlByteAndNoByteOrderMark) {
     EXPECT_NE(run.out.find("line 1: bHover: 0x45\n"), std::string::npos);
     EXPECT_NE(run.out.find("bThrow: 0x02 \\x1B[2J\\x07"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
+}
+
+TEST(SettingsChecker, ShowsWhatIsNotUtf8AsEscapes) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9 \xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0 \xF0\x9F\x8E\xAE", "caf\xC3\xA9 \xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0 \xF0\x9F\x8E\xAE"},
+        {"caf\xE9", "caf\\xE9"},                      // an ANSI é
+        {"\xC3", "\\xC3"},                             // cut short
+        {"\xC0\xAF", "\\xC0\\xAF"},                   // overlong
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},          // a UTF-16 surrogate
+        {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
+        {"\xC2\x85", "\\xC2\\x85"},                   // a C1 control
+        {"tab\tand\nline", "tab\tand\nline"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.shown;
 }
 
 TEST(SettingsChecker, JsonIsValidWhateverTheBytes) {
@@ -185,6 +210,7 @@ TEST(SettingsChecker, CommandLine) {
         {{"--keys"}, 0, "0x45 E"},
         {{"--bogus"}, usageErrorStatus, "unexpected argument \"--bogus\""},
         {{"one.ini", "two.ini"}, usageErrorStatus, "unexpected argument \"two.ini\""},
+        {{""}, usageErrorStatus, "an empty argument names no file"},
     };
     for (const Case& c : cases) {
         const CheckRun run = check(c.arguments);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // What a file's attributes tell without opening it. Times are in 100 ns
 // units. An edit changes the stamp unless it keeps the size and lands in the
@@ -31,3 +32,27 @@ inline constexpr FileHandle noFile = -1;
 void closeFile(FileHandle file);
 // missing: no such file or folder; unknown: the attributes can't be had.
 [[nodiscard]] StampResult stampOf(const char* path, FileStamp& stamp);
+
+// For the settings checker, which is told a path and must say why a file
+// cannot be read; the plug-in needs none of this. Paths are the system's
+// own: UTF-16 on Windows, bytes on POSIX.
+#ifdef _WIN32
+using SystemPathChar = wchar_t;
+#else
+using SystemPathChar = char;
+#endif
+
+enum class FileProblem { none, missing, folder, device, accessDenied, inUse, unreadable };
+
+struct FileOpening {
+    FileHandle handle = noFile;
+    FileProblem problem = FileProblem::none;
+    unsigned long systemError = 0;  // the system's own code for `unreadable`
+};
+
+// Opens a file on disk as openForReading does, sharing read, write and
+// delete. A device or a pipe (COM1, CON, NUL, \\.\pipe\...) is never
+// opened, as reading one can block for good; nor is a folder.
+[[nodiscard]] FileOpening openFileOnDisk(const SystemPathChar* path);
+// The full path the system makes of `path` (a device as \\.\COM1).
+[[nodiscard]] std::basic_string<SystemPathChar> fullPathOf(const SystemPathChar* path);

@@ -1,0 +1,66 @@
+#include <string>
+
+#include "FileSystem.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+namespace {
+
+FileOpening notOpened(FileProblem problem, unsigned long systemError = 0) {
+    return FileOpening{.handle = noFile, .problem = problem, .systemError = systemError};
+}
+
+FileOpening failure(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME: return notOpened(FileProblem::missing);
+        case ERROR_ACCESS_DENIED: return notOpened(FileProblem::accessDenied);
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return notOpened(FileProblem::inUse);
+        default: return notOpened(FileProblem::unreadable, error);
+    }
+}
+
+// Windows turns a device name anywhere in a path (COM1, AUX, CON, NUL,
+// PRN, LPT1, also as "C:\Game\COM1.ini") into \\.\COM1, and the same prefix
+// names pipes and other devices; only \\.\C:\ is a drive.
+bool namesADevice(const wchar_t* path) {
+    const std::wstring full = fullPathOf(path);
+    if (!full.starts_with(L"\\\\.\\")) return false;
+    const bool drive = full.size() >= 6 && full[5] == L':' &&
+                       ((full[4] >= L'A' && full[4] <= L'Z') || (full[4] >= L'a' && full[4] <= L'z'));
+    return !drive;
+}
+
+}  // namespace
+
+FileOpening openFileOnDisk(const wchar_t* path) {
+    if (namesADevice(path)) return notOpened(FileProblem::device);
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return failure(GetLastError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return notOpened(FileProblem::folder);
+    // The plug-in's sharing: an editor may rewrite, replace or delete the
+    // file while it is read.
+    const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return failure(GetLastError());
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return notOpened(FileProblem::device);
+    }
+    return FileOpening{.handle = reinterpret_cast<FileHandle>(file), .problem = FileProblem::none, .systemError = 0};
+}
+
+std::wstring fullPathOf(const wchar_t* path) {
+    const DWORD size = GetFullPathNameW(path, 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    full.resize(GetFullPathNameW(path, size, full.data(), nullptr));
+    return full;
+}
