@@ -21,9 +21,9 @@ add_test(NAME Fuzz.ReplaysTheCorpus COMMAND settings_fuzz -runs=0 ${PROJECT_SOUR
 
 # settings_check_fuzz: the checker's whole run over any file.
 find_package(nlohmann_json 3 REQUIRED)
-add_executable(settings_check_fuzz fuzz/SettingsCheckFuzz.cpp settings-checker/SettingsCheck.cpp
-               settings-checker/VirtualKeyNames.cpp settings-checker/FileBytes.cpp src/settings/FileSystemPosix.cpp
-               src/settings/FileOnDiskPosix.cpp)
+include(cmake/CheckerSources.cmake)
+add_executable(settings_check_fuzz fuzz/SettingsCheckFuzz.cpp ${KELVANSPUR_CHECKER_SOURCES} ${KELVANSPUR_FILE_ON_DISK}
+               src/settings/FileSystemPosix.cpp)
 target_include_directories(settings_check_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/settings-checker)
 target_compile_definitions(settings_check_fuzz PRIVATE KELVANSPUR_VERSION="${PROJECT_VERSION}")
 target_compile_options(settings_check_fuzz PRIVATE ${sanitizers} -g)

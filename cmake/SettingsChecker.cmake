@@ -1,13 +1,9 @@
 # kelvanspur-settings-check: explains a settings file with the plug-in's own reader.
 
 add_executable(kelvanspur-settings-check settings-checker/main.cpp ${KELVANSPUR_FILE_SYSTEM})
-if(WIN32)
-  set(KELVANSPUR_FILE_ON_DISK src/settings/FileOnDiskWindows.cpp)
-else()
-  set(KELVANSPUR_FILE_ON_DISK src/settings/FileOnDiskPosix.cpp)
-endif()
-add_library(settings_checker STATIC settings-checker/SettingsCheck.cpp settings-checker/VirtualKeyNames.cpp
-            settings-checker/ConsoleWindow.cpp settings-checker/FileBytes.cpp ${KELVANSPUR_FILE_ON_DISK})
+include(cmake/CheckerSources.cmake)
+add_library(settings_checker STATIC ${KELVANSPUR_CHECKER_SOURCES} settings-checker/ConsoleWindow.cpp
+            ${KELVANSPUR_FILE_ON_DISK})
 target_include_directories(settings_checker PUBLIC ${PROJECT_SOURCE_DIR}/settings-checker)
 target_link_libraries(settings_checker PUBLIC kelvanspur_settings)
 target_link_libraries(kelvanspur-settings-check PRIVATE settings_checker)

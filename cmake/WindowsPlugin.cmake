@@ -68,7 +68,7 @@ if(KELVANSPUR_WINE_TESTS)
   set(checker_exe ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
       $<TARGET_FILE:kelvanspur-settings-check>)
   add_test(NAME SettingsCheckExe.ExplainsTheFixture
-    COMMAND ${checker} 1 "9 lines failed, 5 warnings, 1 setting from the built-in defaults" ${checker_exe}
+    COMMAND ${checker} 1 "9 lines failed, 3 warnings, 1 setting from the built-in defaults" ${checker_exe}
             ${fixtures}/game/Kelvanspur_by_MUSKATI.ini)
   # As a player runs it: in the game folder, with no argument.
   add_test(NAME SettingsCheckExe.ReadsAUnicodeFile

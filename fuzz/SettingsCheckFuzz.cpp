@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CheckText.h"
 #include "SettingsCheck.h"
 
 namespace {

@@ -31,6 +31,12 @@ void waitForAKey() {
     _getch();
 }
 
+int outputColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &screen)) return 0;
+    return screen.dwSize.X;
+}
+
 void writeText(StandardStream stream, std::string_view utf8) {
     if (utf8.empty()) return;
     std::fflush(stream == StandardStream::output ? stdout : stderr);
@@ -50,6 +56,7 @@ void writeText(StandardStream stream, std::string_view utf8) {
 // No window of its own closes under a native build.
 ConsoleState currentConsole() { return {}; }
 void waitForAKey() {}
+int outputColumns() { return 0; }
 
 void writeText(StandardStream stream, std::string_view utf8) {
     std::FILE* file = stream == StandardStream::output ? stdout : stderr;

@@ -14,6 +14,9 @@ ConsoleState currentConsole();
 bool waitsBeforeClosing(const ConsoleState& console);
 // Says so, and waits for a key.
 void waitForAKey();
+// The columns of the console the output goes to, to wrap at; 0 when it goes
+// to a file or a pipe, which nothing wraps.
+int outputColumns();
 
 #include <string_view>
 

@@ -1,16 +1,29 @@
 #pragma once
 // Explains what a settings file does, line by line, with the plug-in's own
 // reader: which key each line sets, what it read, why a value failed, and
-// what looks like a mistake.
+// what keeps an edit from working, with what to do about it.
+//
+// The rooms: this file's findings as data; LineFindings.cpp what one line
+// does; FileFindings.cpp where the file is and what its bytes are;
+// TextReport.cpp and JsonReport.cpp the two outputs; CommandLine.cpp the
+// command line; FileBytes.cpp the one read of the file.
 
 #include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/Settings.h"
+
+// Something that keeps an edit from working, and what to do about it.
+struct Finding {
+    std::string_view code;  // stable, for tools that match on it: "keyWrittenAsName"
+    std::string text;       // what is wrong and why
+    std::string fix;        // what to do, in a few words
+};
 
 struct KeyCodeFinding {
     const SettingDescription* setting = nullptr;  // bHover or bThrow
@@ -27,48 +40,68 @@ struct SpeedFinding {
     bool noValue = false;  // nothing but blanks after the colon
     ValueFailure failure = ValueFailure::none;
     float inForce = 0;
+    bool failed() const { return failure != ValueFailure::none; }
 };
 
 struct LineFinding {
-    int number = 0;
+    long number = 0;
     std::string text;
     std::optional<KeyCodeFinding> keyCode;
     std::optional<SpeedFinding> speed;
     std::vector<const SettingDescription*> passedOver;  // named on the line, skipped by precedence
-    std::vector<std::string> warnings;
+    std::vector<Finding> warnings;
     bool failed() const;
 };
 
 struct SettingsCheck {
-    std::string path;      // as given
+    std::string path;      // as given, UTF-8
     std::string fullPath;  // the file checked
     bool readable = true;
     FileProblem problem = FileProblem::none;  // when not readable
     std::string unreadableReason;            // why not, in words
+    std::string unreadableFix;
     TextEncoding encoding = TextEncoding::bytes;
-    std::vector<std::string> fileWarnings;  // its name, its folder, its bytes
-    std::vector<std::string> fileNotes;     // worth knowing, not wrong
-    std::vector<LineFinding> lines;  // lines that name a key or draw a warning
-    Settings inForce;                // starting from the built-in values
-    std::array<int, settingCount> setOnLine{};  // by settingsTable's order; 0: the built-in value
-    int failures() const;
-    int warnings() const;
-    int defaults() const;
-    // 0 every key set and nothing failed or warned; 1 otherwise; 2 unreadable.
+    std::vector<Finding> fileWarnings;   // its name, its folder, its bytes
+    std::vector<std::string> fileNotes;  // worth knowing, not wrong
+    // Lines that name a setting or draw a warning, the first
+    // shownLineLimit of them; the counts below are of the whole file.
+    std::vector<LineFinding> lines;
+    long linesNotShown = 0;
+    long failedLines = 0;
+    long lineWarnings = 0;
+    Settings inForce;                            // starting from the built-in values
+    std::array<long, settingCount> setOnLine{};  // by settingsTable's order; 0: the built-in value
+    long failures() const { return failedLines; }
+    long warnings() const { return static_cast<long>(fileWarnings.size()) + lineWarnings; }
+    long defaults() const;
+    // 0 nothing failed or warned; 1 a value failed or a warning; 2 unreadable.
     int exitStatus() const;
 };
+
+inline constexpr std::size_t shownLineLimit = 200;
 
 // A command line the checker does not understand.
 inline constexpr int usageErrorStatus = 64;
 
 SettingsCheck checkSettingsFile(const std::string& path);
-std::string describeText(const SettingsCheck& check);
+// `width`: the console's columns, to wrap at between words; 0: no wrapping.
+std::string describeText(const SettingsCheck& check, int width = 0);
 std::string describeJson(const SettingsCheck& check);
-std::string describeKeyCode(std::int32_t code);
 
-// The command line: [--json] [FILE], --keys, --version or --help; returns the exit status.
-int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The command line: [--json] [FILE|FOLDER], --keys, --version or --help;
+// returns the exit status. Reports go to `out`; `err` only for a command
+// line it does not understand.
+int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                     int width = 0);
 
-// Text for a console: every control byte of the file's text, which could
-// move the cursor or beep, written as \xNN instead.
-std::string printable(std::string_view text);
+// For the rooms: what one line does, and what the file around the lines is.
+LineFinding findLine(long number, std::string_view line, const SettingsLineReading& reading,
+                     const Settings& settings);
+bool looksCommentedOut(std::string_view line);
+// After the whole file, as it tells whether the line is the one in force.
+void noteCommentedLine(LineFinding& line, const SettingsCheck& check);
+void noteBytes(SettingsCheck& check, std::string_view bytes);
+void noteWhereTheFileIs(SettingsCheck& check);
+// The settings file a path on the command line names: itself, or the one
+// in a folder (dragged onto the checker, or ".").
+std::string settingsFileAt(const std::string& path);

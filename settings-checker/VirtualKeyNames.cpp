@@ -1,6 +1,7 @@
 #include "VirtualKeyNames.h"
 
 #include <array>
+#include <span>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -73,34 +74,114 @@ namespace {
 // Names players write that the table above spells otherwise.
 constexpr NamedKey aliases[] = {
     {0x01, "LButton"}, {0x02, "RButton"}, {0x04, "MButton"}, {0x05, "XButton1"}, {0x06, "XButton2"},
+    {0x01, "LMB"}, {0x02, "RMB"}, {0x04, "MMB"}, {0x01, "Mouse1"}, {0x02, "Mouse2"}, {0x04, "Mouse3"},
+    {0x05, "Mouse4"}, {0x06, "Mouse5"}, {0x01, "MB1"}, {0x02, "MB2"}, {0x04, "MB3"}, {0x05, "MB4"}, {0x06, "MB5"},
+    {0x01, "Left click"}, {0x02, "Right click"}, {0x04, "Middle click"}, {0x04, "Wheel click"},
+    {0x01, "Left mouse"}, {0x02, "Right mouse"}, {0x04, "Middle mouse"},
     {0x0D, "Return"},  {0x11, "Control"}, {0x1B, "Escape"},  {0xA0, "LShift"},
     {0xA1, "RShift"},  {0xA2, "LCtrl"},   {0xA3, "RCtrl"},   {0xA4, "LAlt"},     {0xA5, "RAlt"},
+    {0xA2, "Left Control"}, {0xA3, "Right Control"}, {0xA5, "AltGr"},
     {0x25, "Left"},    {0x26, "Up"},      {0x27, "Right"},   {0x28, "Down"},     {0x2E, "Del"},
-    {0x2D, "Ins"},     {0x20, "Spacebar"}, {0x14, "CapsLock"}, {0x09, "Tabulator"},
+    {0x2D, "Ins"},     {0x20, "Spacebar"}, {0x09, "Tabulator"}, {0x08, "Back"},
+    {0x21, "PgUp"}, {0x22, "PgDn"}, {0x2C, "PrtSc"}, {0x2C, "PrintScreen"},
+    {0x25, "Arrow left"}, {0x26, "Arrow up"}, {0x27, "Arrow right"}, {0x28, "Arrow down"},
+    {0x60, "Num 0"}, {0x61, "Num 1"}, {0x62, "Num 2"}, {0x63, "Num 3"}, {0x64, "Num 4"},
+    {0x65, "Num 5"}, {0x66, "Num 6"}, {0x67, "Num 7"}, {0x68, "Num 8"}, {0x69, "Num 9"},
+    {0x60, "Keypad 0"}, {0x61, "Keypad 1"}, {0x62, "Keypad 2"}, {0x63, "Keypad 3"}, {0x64, "Keypad 4"},
+    {0x65, "Keypad 5"}, {0x66, "Keypad 6"}, {0x67, "Keypad 7"}, {0x68, "Keypad 8"}, {0x69, "Keypad 9"},
 };
 
+// Windows' own constants that differ from the names above: VK_MENU is Alt,
+// where a player's "Menu" is the key beside the right Windows key.
+constexpr NamedKey windowsConstants[] = {
+    {0x01, "LBUTTON"}, {0x02, "RBUTTON"}, {0x03, "CANCEL"}, {0x04, "MBUTTON"}, {0x05, "XBUTTON1"},
+    {0x06, "XBUTTON2"}, {0x08, "BACK"}, {0x0D, "RETURN"}, {0x10, "SHIFT"}, {0x11, "CONTROL"}, {0x12, "MENU"},
+    {0x14, "CAPITAL"}, {0x1B, "ESCAPE"}, {0x21, "PRIOR"}, {0x22, "NEXT"}, {0x2C, "SNAPSHOT"}, {0x5B, "LWIN"},
+    {0x5C, "RWIN"}, {0x5D, "APPS"}, {0x6A, "MULTIPLY"}, {0x6B, "ADD"}, {0x6C, "SEPARATOR"}, {0x6D, "SUBTRACT"},
+    {0x6E, "DECIMAL"}, {0x6F, "DIVIDE"}, {0x90, "NUMLOCK"}, {0x91, "SCROLL"}, {0xA0, "LSHIFT"}, {0xA1, "RSHIFT"},
+    {0xA2, "LCONTROL"}, {0xA3, "RCONTROL"}, {0xA4, "LMENU"}, {0xA5, "RMENU"},
+    {0xBA, "OEM_1"}, {0xBB, "OEM_PLUS"}, {0xBC, "OEM_COMMA"}, {0xBD, "OEM_MINUS"}, {0xBE, "OEM_PERIOD"},
+    {0xBF, "OEM_2"}, {0xC0, "OEM_3"}, {0xDB, "OEM_4"}, {0xDC, "OEM_5"}, {0xDD, "OEM_6"}, {0xDE, "OEM_7"},
+    {0xDF, "OEM_8"}, {0xE2, "OEM_102"},
+    {0x60, "NUMPAD0"}, {0x61, "NUMPAD1"}, {0x62, "NUMPAD2"}, {0x63, "NUMPAD3"}, {0x64, "NUMPAD4"},
+    {0x65, "NUMPAD5"}, {0x66, "NUMPAD6"}, {0x67, "NUMPAD7"}, {0x68, "NUMPAD8"}, {0x69, "NUMPAD9"},
+};
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Case and blanks never matter. A "-" or "_" between two letters or digits
+// does not matter either ("Caps-Lock", "Page_Up", "Numpad-1"), but one that
+// is the key's own ("Numpad -", "- _") does.
 std::string folded(std::string_view name) {
     std::string result;
-    for (char c : name) {
-        if (c == ' ') continue;
-        result += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const auto isWordChar = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == ' ' || c == '\t') continue;
+        const bool joiner = (c == '-' || c == '_') && !result.empty() && isWordChar(result.back()) &&
+                            i + 1 < name.size() && isWordChar(name[i + 1]);
+        if (!joiner) result += lowerAscii(c);
     }
     return result;
+}
+
+std::optional<std::int32_t> codeIn(std::span<const NamedKey> keys, const std::string& wanted) {
+    for (const NamedKey& key : keys) {
+        if (folded(key.name) == wanted) return key.code;
+    }
+    return std::nullopt;
+}
+
+// 'E', "E", and the typographic quotes a word processor puts around them.
+std::string_view withoutQuotes(std::string_view name) {
+    for (const std::string_view quote : {"'", "\"", "`", "\xE2\x80\x98", "\xE2\x80\x99", "\xE2\x80\x9C", "\xE2\x80\x9D"}) {
+        if (name.size() > 2 * quote.size() && name.starts_with(quote)) {
+            for (const std::string_view closing :
+                 {"'", "\"", "`", "\xE2\x80\x98", "\xE2\x80\x99", "\xE2\x80\x9C", "\xE2\x80\x9D"}) {
+                if (name.ends_with(closing)) return name.substr(quote.size(), name.size() - quote.size() - closing.size());
+            }
+        }
+    }
+    return name;
+}
+
+std::optional<std::int32_t> codeOfFolded(const std::string& wanted) {
+    if (const auto code = codeIn(aliases, wanted)) return code;
+    for (std::int32_t code = 1; code <= 254; ++code) {
+        const std::string_view known = virtualKeyName(code);
+        if (!known.empty() && folded(known) == wanted) return code;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<std::int32_t> virtualKeyCodeNamed(std::string_view name) {
     if (name.empty() || name.find_first_not_of("0123456789") == std::string_view::npos) return std::nullopt;
+    // A key whose name is punctuation, such as "' \"", is named as it is first.
+    if (const auto code = codeOfFolded(folded(name))) return code;
+    name = withoutQuotes(name);
+    if (name.empty() || name.find_first_not_of("0123456789") == std::string_view::npos) return std::nullopt;
     const std::string wanted = folded(name);
-    for (const NamedKey& alias : aliases) {
-        if (folded(alias.name) == wanted) return alias.code;
-    }
-    for (std::int32_t code = 1; code <= 254; ++code) {
-        const std::string_view known = virtualKeyName(code);
-        if (!known.empty() && folded(known) == wanted) return code;
+    if (const auto code = codeOfFolded(wanted)) return code;
+    // VK_F, VK_LSHIFT, KEY_E: Windows' constants and game engines' names.
+    for (const std::string_view prefix : {"vk", "key"}) {
+        if (wanted.size() <= prefix.size() || !wanted.starts_with(prefix)) continue;
+        const std::string rest = wanted.substr(prefix.size());
+        if (const auto code = codeIn(windowsConstants, rest)) return code;
+        // VK_5 and KEY_5: the digit key, not the code 0x05.
+        if (rest.size() == 1 && rest[0] >= '0' && rest[0] <= '9') return 0x30 + (rest[0] - '0');
+        return codeOfFolded(rest);
     }
     return std::nullopt;
+}
+
+std::vector<std::string_view> virtualKeyAliases() {
+    std::vector<std::string_view> names;
+    for (const NamedKey& alias : aliases) names.push_back(alias.name);
+    return names;
 }
 
 bool isNoKey(std::int32_t code) { return code < 1 || code > 254 || virtualKeyName(code).empty(); }

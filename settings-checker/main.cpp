@@ -8,7 +8,7 @@ namespace {
 
 int run(const std::vector<std::string>& arguments) {
     std::ostringstream out, err;
-    const int status = runSettingsCheck(arguments, out, err);
+    const int status = runSettingsCheck(arguments, out, err, outputColumns());
     writeText(StandardStream::output, out.str());
     writeText(StandardStream::error, err.str());
     if (waitsBeforeClosing(currentConsole())) waitForAKey();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -10,7 +11,9 @@
 #include <sys/stat.h>
 
 #include "ConsoleWindow.h"
+#include "CheckText.h"
 #include "SettingsCheck.h"
+#include "VirtualKeyNames.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -83,64 +86,127 @@ void settingsAndAnOlderSample(const std::string& name, const std::string& conten
     write(name, content);
 }
 
+// The last lines of the report: "What to do", the counts and the verdict.
+std::string lastScreen(const std::string& out) {
+    const std::size_t at = out.find("\nWhat to do:\n");
+    return at == std::string::npos ? out.substr(out.rfind("\n\n") + 2) : out.substr(at + 1);
+}
+
 TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
     struct Case {
         const char* what;
         std::function<void()> make;  // in an empty working directory
         int status;
         std::vector<std::string> said;  // each somewhere in the output
+        std::string toDo;               // a line of "What to do", if any
+    };
+    const auto settings = [](std::string text) {
+        return [text] { gameFolder(), write(settingsFileName, text); };
     };
     const Case cases[] = {
-        {"a complete file in the game folder", [] { gameFolder(), write(settingsFileName, complete); }, 0,
+        {"a complete file in the game folder", settings(complete), 0,
          {"Checking FOLDER/Kelvanspur_by_MUSKATI.ini\n", "0 lines failed, 0 warnings", "All well"}},
-        {"UTF-16 little-endian with a byte-order mark", [] { gameFolder(), write(settingsFileName, utf16(complete, true)); },
-         0, {"Read as UTF-16 little-endian text", "bHover = 0x45 (E)"}},
-        {"UTF-16 big-endian with a byte-order mark", [] { gameFolder(), write(settingsFileName, utf16(complete, false)); },
-         0, {"Read as UTF-16 big-endian text", "Speed_z = 5"}},
-        {"UTF-16 without a byte-order mark",
-         [] { gameFolder(), write(settingsFileName, utf16(complete, true, false)); }, 1,
-         {"UTF-16 without a byte-order mark", "save it as ANSI or UTF-8", "5 settings from the built-in defaults"}},
-        {"NUL bytes", [] { gameFolder(), write(settingsFileName, complete + std::string(3, '\0')); }, 1,
-         {"holds NUL bytes", "save it as ANSI or UTF-8"}},
+        {"a key code as the docs write it", settings("bHover: 46\r\n"), 0,
+         {"bHover = 0x46 (F), read from \"46\"", "4 settings from the built-in defaults", "All well"}},
+        {"the docs' own example", settings("bHover: 45\r\nbThrow: 02\r\n"), 0, {"bThrow = 0x02 (Right mouse button)"}},
+        {"only some settings", settings("bHover: 0x46\r\n"), 0,
+         {"built-in default: no line sets it", "a running game keeps instead the value it last read", "All well"}},
+        {"an empty file", settings(""), 0, {"5 settings from the built-in defaults", "All well"}},
+        {"UTF-16 little-endian with a byte-order mark", settings(utf16(complete, true)), 0,
+         {"Read as UTF-16 little-endian text", "bHover = 0x45 (E)"}},
+        {"UTF-16 big-endian with a byte-order mark", settings(utf16(complete, false)), 0,
+         {"Read as UTF-16 big-endian text", "Speed_z = 5"}},
+        {"UTF-16 without a byte-order mark", settings(utf16(complete, true, false)), 1,
+         {"UTF-16 without a byte-order mark"}, "save it as ANSI or UTF-8"},
+        {"NUL bytes", settings(complete + std::string(3, '\0')), 1, {"holds NUL bytes"}, "save it as ANSI or UTF-8"},
+        {"lines that end with CR alone", settings("bHover: 0x46\rbThrow: 0x02\r"), 1,
+         {"the lines end with CR alone", "sees the whole file as one line"}, "Windows (CR LF) line ends"},
         {"only a .ini.txt", [] { gameFolder(), write("Kelvanspur_by_MUSKATI.ini.txt", complete); }, 2,
-         {"it is not there", "\"Kelvanspur_by_MUSKATI.ini.txt\" is here",
-          "rename \"Kelvanspur_by_MUSKATI.ini.txt\" to Kelvanspur_by_MUSKATI.ini", "File name extensions"}},
+         {"it is not there", "\"Kelvanspur_by_MUSKATI.ini.txt\" is here", "File name extensions"},
+         "rename \"Kelvanspur_by_MUSKATI.ini.txt\" to Kelvanspur_by_MUSKATI.ini"},
         {"a copy, only", [] { gameFolder(), write("Kelvanspur_by_MUSKATI (1).ini", complete); }, 2,
          {"\"Kelvanspur_by_MUSKATI (1).ini\" is here"}},
         {"a .ini.txt newer than the file", [] { settingsAndAnOlderSample("Kelvanspur_by_MUSKATI.ini.txt", complete); },
-         1, {"\"Kelvanspur_by_MUSKATI.ini.txt\" beside it was saved later", "does not see the edit"}},
+         1, {"\"Kelvanspur_by_MUSKATI.ini.txt\" beside it was saved later", "does not see the edit"},
+         "save it as Kelvanspur_by_MUSKATI.ini instead"},
         {"no file at all", [] { gameFolder(); }, 2,
-         {"cannot be read: it is not there", "built-in ones: bHover 0x45 (E), bThrow 0x01 (Left mouse button)"}},
+         {"cannot be read: it is not there", "built-in ones: bHover 0x45 (E), bThrow 0x01 (Left mouse button)"},
+         "put Kelvanspur_by_MUSKATI.ini here"},
+        {"the file in scripts/ only",
+         [] { gameFolder(), fs::create_directory("scripts"), write("scripts/Kelvanspur_by_MUSKATI.ini", complete); }, 2,
+         {"found in scripts/: the plug-in reads only the file in the game folder"},
+         "move scripts/Kelvanspur_by_MUSKATI.ini here"},
+        {"the file in the folder above only",
+         [] {
+             write("Kelvanspur_by_MUSKATI.ini", complete);
+             fs::create_directory("game");
+             fs::current_path("game");
+             gameFolder();
+         },
+         2, {"found in ../"}, "move ../Kelvanspur_by_MUSKATI.ini here"},
         {"a folder of that name", [] { gameFolder(), fs::create_directory(settingsFileName); }, 2,
          {"cannot be read: it is a folder"}},
         {"a folder without the host", [] { write(settingsFileName, complete); }, 1,
-         {"this folder has no ScriptHookV.dll and no Kelvanspur.asi", "does not look like the game folder"}},
-        {"a letter for a key", [] { gameFolder(), write(settingsFileName, complete + "bHover: E\n"); }, 1,
-         {"\"E\" is read as hexadecimal 0x0E, which no key", "can never be pressed",
-          "for the key E write bHover: 0x45 (E)"}},
-        {"a letter that is a code of another key", [] { gameFolder(), write(settingsFileName, complete + "bThrow: C\n"); },
-         1, {"\"C\" is read as hexadecimal 0x0C (Clear); for the key C write bThrow: 0x43 (C)"}},
-        {"a key's name", [] { gameFolder(), write(settingsFileName, complete + "bThrow: Enter\n"); }, 1,
-         {"for the key Enter write bThrow: 0x0D (Enter)"}},
-        {"a function key's name", [] { gameFolder(), write(settingsFileName, complete + "bHover: F5\n"); }, 1,
-         {"for the key F5 write bHover: 0x74 (F5)"}},
-        {"a name that does not read", [] { gameFolder(), write(settingsFileName, complete + "bHover: LButton\n"); }, 1,
-         {"for the key LButton write bHover: 0x01 (Left mouse button)", "1 line failed"}},
-        {"a code of no key", [] { gameFolder(), write(settingsFileName, complete + "bHover: 100\n"); }, 1,
-         {"0x100 is a code that no key of a keyboard or mouse sends"}},
-        {"a commented-looking line that wins",
-         [] { gameFolder(), write(settingsFileName, complete + "# was bHover: 46\n"); }, 1,
-         {"looks commented out", "it still sets bHover, and it is the line in force"}},
-        {"a commented-looking line overridden",
-         [] { gameFolder(), write(settingsFileName, "; bHover: 46\n// bThrow: 2\n" + complete); }, 1,
+         {"this folder has no ScriptHookV.dll and no Kelvanspur.asi", "does not look like the game folder"},
+         "put Kelvanspur_by_MUSKATI.ini in the game folder, beside Kelvanspur.asi"},
+        {"a letter for a key", settings(complete + "bHover: E\n"), 1,
+         {"\"E\" is read as hexadecimal 0x0E, which no key", "can never be pressed"}, "line 6: write bHover: 0x45 (E)"},
+        {"a letter that is a code of another key", settings(complete + "bThrow: C\n"), 1,
+         {"\"C\" is read as hexadecimal 0x0C (Clear), not as the key C"}, "line 6: write bThrow: 0x43 (C)"},
+        {"a key's name", settings(complete + "bThrow: Enter\n"), 1, {}, "line 6: write bThrow: 0x0D (Enter)"},
+        {"a function key's name", settings(complete + "bHover: F5\n"), 1, {}, "line 6: write bHover: 0x74 (F5)"},
+        {"a name that does not read", settings(complete + "bHover: LButton\n"), 1,
+         {"\"LButton\" is the name of a key, not its code", "1 line failed"},
+         "line 6: write bHover: 0x01 (Left mouse button)"},
+        {"a multi-word name the checker prints itself", settings("bThrow: Right mouse button\r\n"), 1,
+         {"\"Right mouse button\" is the name of a key"}, "line 1: write bThrow: 0x02 (Right mouse button)"},
+        {"a name whose first word reads as a code", settings("bHover: Caps Lock\r\n"), 1,
+         {"\"Caps Lock\" is read as hexadecimal 0xCA, which no key"}, "line 1: write bHover: 0x14 (Caps Lock)"},
+        {"a decimal code", settings(complete + "bHover: 100\n"), 1,
+         {"\"100\" is read as hexadecimal 0x100, which no key sends; read as decimal it is 0x64 (Numpad 4)"},
+         "line 6: for the decimal code 100 write bHover: 0x64 (Numpad 4)"},
+        {"a code of no key", settings(complete + "bHover: 0x0B\n"), 1,
+         {"0x0B is a code that no key of a keyboard or mouse sends"}, "--keys lists them"},
+        {"a key line without a colon", settings("bHover 0x46\r\n"), 1,
+         {"\"bHover 0x46\" has no colon, so the value is read from the whole line"}, "line 1: write \"bHover: 0x46\""},
+        {"a speed line without a colon", settings("Speed_x 20\r\n"), 1, {"has no colon"},
+         "line 1: write \"Speed_x: 20\""},
+        {"= for a colon", settings("bThrow=A0\r\n"), 1, {"has \"=\" and no colon"}, "line 1: write \"bThrow: A0\""},
+        {"a pasted no-break space", settings("bHover:\xC2\xA0" "0x46\r\n"), 1, {"holds a no-break space"},
+         "line 1: write \"bHover: 0x46\""},
+        {"a no-break space saved as ANSI", settings("bHover:\xA0" "0x46\r\n"), 1, {"holds a no-break space"},
+         "line 1: write \"bHover: 0x46\""},
+        {"an en dash for a minus", settings("Speed_x: \xE2\x80\x93" "2\r\n"), 1, {"holds an en dash"},
+         "line 1: write \"Speed_x: -2\""},
+        {"a typographic minus", settings("Speed_z: \xE2\x88\x92" "1.5\r\n"), 1, {"holds a typographic minus"},
+         "line 1: write \"Speed_z: -1.5\""},
+        {"quotes around the value", settings("bHover: \"0x46\"\r\n"), 1, {"holds quotes"},
+         "line 1: write \"bHover: 0x46\""},
+        {"typographic quotes", settings("Speed_y: \xE2\x80\x9C" "20\xE2\x80\x9D\r\n"), 1, {"typographic quote"},
+         "line 1: write \"Speed_y: 20\""},
+        {"full-width digits", settings("Speed_x: \xEF\xBC\x92\xEF\xBC\x90\r\n"), 1, {"holds full-width digits"},
+         "line 1: write \"Speed_x: 20\""},
+        {"a quoted letter", settings("bHover: 'E'\r\n"), 1, {"\"'E'\" is the name of a key"},
+         "line 1: write bHover: 0x45 (E)"},
+        {"a misspelt name", settings("bHovr: 0x46\r\n"), 1, {"\"bHovr\" looks like bHover"}, "line 1: write bHover"},
+        {"a longer word that holds a name still sets it", settings("bHoverr: 0x46\r\n"), 0, {"bHover = 0x46 (F)"}},
+        {"a name with a letter missing", settings("Sped_y: 3\r\n"), 1, {"\"Sped_y\" looks like Speed_y"}},
+        {"a name in another case", settings("Speed_X: 20\r\n"), 1, {"names are case-sensitive"},
+         "line 1: write Speed_x"},
+        {"a name without its underscore", settings("speedx 20\r\n"), 1, {"\"speedx\" looks like Speed_x"}},
+        {"a commented-looking line that wins", settings(complete + "# was bHover: 46\n"), 1,
+         {"looks commented out", "it still sets bHover, and it is the line in force"},
+         "line 6: to switch it off, take bHover out of the line"},
+        {"a commented-looking line overridden", settings("; bHover: 46\n// bThrow: 2\n" + complete), 1,
          {"it still sets bHover, though a later line sets it again", "it still sets bThrow, though a later line"}},
-        {"a warning alone still counts",
-         [] { gameFolder(), write(settingsFileName, complete + "Speed_x: 1,5\n"); }, 1,
-         {"0 lines failed, 1 warning, 0 settings", "Not all well"}},
+        {"a warning alone still counts", settings(complete + "Speed_x: 1,5\n"), 1,
+         {"0 lines failed, 1 warning, 0 settings", "Not all well"}, "line 6: write 1.5"},
+        {"a failed value", settings("Speed_y: 1e39\r\n"), 1,
+         {"so the line sets nothing: in a game started now Speed_y stays 10; a running game keeps the value it has"},
+         "line 1: write a number with a point as decimal separator"},
         {"a pipe in the file's place", [] { gameFolder(), ::mkfifo(settingsFileName, 0600); }, 2,
          {"cannot be read: it is a device, not a settings file"}},
-        {"a file over 1 MiB",
-         [] { gameFolder(), write(settingsFileName, complete + std::string(largeSettingsFile, ' ') + "\n"); }, 0,
+        {"a file over 1 MiB", settings(complete + std::string(largeSettingsFile, ' ') + "\n"), 0,
          {"The file is unusually large", "again only when its size or times change"}},
     };
     for (const Case& c : cases) {
@@ -148,12 +214,128 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         c.make();
         const CheckRun run = check({});
         EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out << run.err;
+        EXPECT_EQ(run.err, "") << c.what << ": every report goes to standard output";
         for (std::string said : c.said) {
             if (said.starts_with("Checking FOLDER")) said.replace(9, 6, fs::current_path().string());
-            EXPECT_NE((run.out + run.err).find(said), std::string::npos) << c.what << ": no \"" << said << "\" in\n"
-                                                                         << run.out << run.err;
+            EXPECT_NE(run.out.find(said), std::string::npos) << c.what << ": no \"" << said << "\" in\n" << run.out;
+        }
+        const std::string last = lastScreen(run.out);
+        if (c.status == 0) {
+            EXPECT_EQ(run.out.find("warning:"), std::string::npos) << c.what << ":\n" << run.out;
+            EXPECT_EQ(last.find("What to do"), std::string::npos) << c.what << ":\n" << last;
+        } else if (!c.toDo.empty()) {
+            EXPECT_NE(last.find("What to do:\n"), std::string::npos) << c.what << ":\n" << last;
+            EXPECT_NE(last.find(c.toDo), std::string::npos) << c.what << ": no \"" << c.toDo << "\" in\n" << last;
         }
     }
+}
+
+// Every way a player writes a key, and what the checker says to write.
+TEST(SettingsChecker, KeyNamesGetTheRightCode) {
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"Right mouse button", 0x02}, {"Left Shift", 0xA0}, {"Caps Lock", 0x14}, {"Page Up", 0x21},
+        {"Numpad 1", 0x61},           {"Print Screen", 0x2C}, {"RMB", 0x02},     {"LMB", 0x01},
+        {"MMB", 0x04},                {"Mouse1", 0x01},       {"Mouse2", 0x02},  {"Mouse4", 0x05},
+        {"Mouse5", 0x06},             {"MB2", 0x02},          {"XButton1", 0x05}, {"VK_F", 0x46},
+        {"VK_LSHIFT", 0xA0},          {"VK_RBUTTON", 0x02},   {"VK_MENU", 0x12}, {"VK_5", 0x35},
+        {"KEY_E", 0x45},              {"'E'", 0x45},          {"\"E\"", 0x45},   {"caps-lock", 0x14},
+        {"page_up", 0x21},            {"left  shift", 0xA0},  {"numpad-1", 0x61}, {"E", 0x45},
+        {"Enter", 0x0D},              {"F", 0x46},
+    };
+    for (const auto& [written, code] : cases) {
+        TempDirectory directory;
+        gameFolder();
+        write(settingsFileName, std::string("bHover: ") + written + "\r\n");
+        const CheckRun run = check({});
+        EXPECT_EQ(run.status, 1) << written;
+        const std::string fix = "line 1: write bHover: " + describeKeyCode(code);
+        EXPECT_NE(lastScreen(run.out).find(fix), std::string::npos) << written << ": no \"" << fix << "\" in\n"
+                                                                    << run.out;
+    }
+}
+
+// Every name the checker prints, and every other name it knows, names one key.
+TEST(SettingsChecker, EveryKeyNameRoundTrips) {
+    int named = 0;
+    for (std::int32_t code = 1; code <= 254; ++code) {
+        const std::string_view name = virtualKeyName(code);
+        // A digit key's name is a digit, which is a code of its own ("5" is 0x05).
+        if (name.empty() || (code >= 0x30 && code <= 0x39)) continue;
+        ++named;
+        EXPECT_EQ(virtualKeyCodeNamed(name), code) << name;
+        EXPECT_EQ(virtualKeyCodeNamed(lowerAscii(name)), code) << name;
+    }
+    EXPECT_GT(named, 150);
+    for (const std::string_view alias : virtualKeyAliases()) {
+        const auto code = virtualKeyCodeNamed(alias);
+        ASSERT_TRUE(code.has_value()) << alias;
+        EXPECT_FALSE(virtualKeyName(*code).empty()) << alias;
+    }
+    for (const char* digits : {"2", "45", "0x45"}) EXPECT_FALSE(virtualKeyCodeNamed(digits).has_value()) << digits;
+}
+
+TEST(SettingsChecker, AFolderStandsForTheSettingsFileInIt) {
+    TempDirectory directory;
+    fs::create_directory("game");
+    write("game/ScriptHookV.dll", "");
+    write("game/Kelvanspur.asi", "");
+    write("game/Kelvanspur_by_MUSKATI.ini", complete);
+    for (const std::string& argument : {std::string("game"), std::string("game/"), (fs::current_path() / "game").string()}) {
+        const CheckRun run = check({argument});
+        EXPECT_EQ(run.status, 0) << argument << "\n" << run.out;
+        EXPECT_NE(run.out.find("game/Kelvanspur_by_MUSKATI.ini\n"), std::string::npos) << argument << "\n" << run.out;
+    }
+    fs::current_path("game");
+    EXPECT_EQ(check({"."}).status, 0);
+}
+
+// The answer on the last screen: wrapped between words, never mid-word,
+// and what to do in the last 20 rows of an 80 by 25 window.
+TEST(SettingsChecker, FitsTheLastScreenOfAConsole) {
+    TempDirectory directory;
+    gameFolder();
+    write(settingsFileName, "bHover: E\r\nbThrow: Right mouse button\r\nSpeed_x 20\r\nSpeed_y: 1,5\r\nbHovr: 46\r\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(runSettingsCheck({}, out, err, 80), 1);
+    std::vector<std::string> rows;
+    std::istringstream lines(out.str());
+    for (std::string row; std::getline(lines, row);) rows.push_back(row);
+    const std::string words = out.str();
+    for (const std::string& row : rows) {
+        EXPECT_LT(row.size(), 80u) << row;
+        // A break falls between words: no row ends inside a word that the next row goes on with.
+    }
+    ASSERT_GE(rows.size(), 20u);
+    std::string last20;
+    for (std::size_t i = rows.size() - 20; i < rows.size(); ++i) last20 += rows[i] + "\n";
+    for (const char* fix : {"line 1: write bHover: 0x45 (E)", "line 2: write bThrow: 0x02 (Right mouse button)",
+                            "line 3: write \"Speed_x: 20\"", "line 4: write 1.5", "line 5: write bHover",
+                            "Not all well"}) {
+        EXPECT_NE(last20.find(fix), std::string::npos) << fix << " not in the last 20 rows:\n" << last20;
+    }
+    // Unwrapped, every word is where it was.
+    std::ostringstream unwrapped;
+    runSettingsCheck({}, unwrapped, err, 0);
+    const auto wordsOf = [](const std::string& text) {
+        std::vector<std::string> all;
+        std::istringstream stream(text);
+        for (std::string word; stream >> word;) all.push_back(word);
+        return all;
+    };
+    EXPECT_EQ(wordsOf(out.str()), wordsOf(unwrapped.str()));
+}
+
+TEST(SettingsChecker, AHugeFileGivesABoundedReport) {
+    TempDirectory directory;
+    gameFolder();
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "bHover: zz\r\n";
+    write(settingsFileName, text);
+    const CheckRun run = check({});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("... and 4800 more lines"), std::string::npos);
+    EXPECT_NE(run.out.find("5000 lines failed, 0 warnings"), std::string::npos);
+    EXPECT_LT(std::count(run.out.begin(), run.out.end(), '\n'), 1000);
 }
 
 TEST(SettingsChecker, WritesNoRawControlByteAndNoByteOrderMark) {
@@ -206,6 +388,8 @@ TEST(SettingsChecker, CommandLine) {
         {{"--help"}, 0, "usage: kelvanspur-settings-check"},
         {{"-h"}, 0, "usage: kelvanspur-settings-check"},
         {{"/?"}, 0, "usage: kelvanspur-settings-check"},
+        {{"/help"}, 0, "usage: kelvanspur-settings-check"},
+        {{"/h"}, 0, "usage: kelvanspur-settings-check"},
         {{"--version"}, 0, "kelvanspur-settings-check " KELVANSPUR_VERSION "\n"},
         {{"--keys"}, 0, "0x45 E"},
         {{"--bogus"}, usageErrorStatus, "unexpected argument \"--bogus\""},

@@ -1,0 +1,92 @@
+#include "CheckText.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "VirtualKeyNames.h"
+
+std::string inQuotes(std::string_view text) { return '"' + std::string(text) + '"'; }
+
+std::string lowerAscii(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return result;
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return "";
+    return std::string(text.substr(first, text.find_last_not_of(" \t") + 1 - first));
+}
+
+std::string formatSpeed(float value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::string describeKeyCode(std::int32_t code) {
+    char text[24];
+    const long long value = code;
+    std::snprintf(text, sizeof text, "%s0x%02llX", value < 0 ? "-" : "", value < 0 ? -value : value);
+    const std::string_view name = virtualKeyName(code);
+    return name.empty() ? std::string(text) : std::string(text) + " (" + std::string(name) + ")";
+}
+
+std::string plural(long count, const char* word) {
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+std::string failureReason(ValueFailure failure, bool keyCode) {
+    switch (failure) {
+        case ValueFailure::none: return "";
+        case ValueFailure::noDigits: return keyCode ? "has no hexadecimal digit" : "does not start with a number";
+        case ValueFailure::outOfRange: return "is out of the 32-bit range (-80000000 to 7FFFFFFF)";
+        case ValueFailure::exponentWithoutDigits: return "has an exponent without digits";
+        case ValueFailure::tooLarge: return "is too large for a 32-bit float";
+        case ValueFailure::underflow: return "is so small that it underflows to zero";
+    }
+    return "";
+}
+
+std::size_t utf8SequenceAt(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned lead = byte(0);
+    const std::size_t length = lead < 0x80                    ? 1
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    if (length == 0 || length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+    }
+    // No overlong forms, no UTF-16 surrogates, nothing past U+10FFFF.
+    if (lead == 0xE0 && byte(1) < 0xA0) return 0;
+    if (lead == 0xED && byte(1) >= 0xA0) return 0;
+    if (lead == 0xF0 && byte(1) < 0x90) return 0;
+    if (lead == 0xF4 && byte(1) >= 0x90) return 0;
+    return length;
+}
+
+std::string printable(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const std::size_t length = utf8SequenceAt(text.substr(at));
+        // C1 controls, U+0080 to U+009F, move a terminal's cursor too.
+        const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+        if (length == 0 || c1 || (byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            shown += escape;
+            ++at;
+        } else {
+            shown.append(text, at, length);
+            at += length;
+        }
+    }
+    return shown;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Small text helpers the checker's rooms share.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "settings/Settings.h"
+
+std::string inQuotes(std::string_view text);
+std::string lowerAscii(std::string_view text);
+// Without blanks and tabs at either end.
+std::string trimmed(std::string_view text);
+std::string formatSpeed(float value);
+// "0x45 (E)", or "0x0B" for a code without a name.
+std::string describeKeyCode(std::int32_t code);
+std::string plural(long count, const char* word);
+// Why a value does not read, as the end of "\"zz\" ...".
+std::string failureReason(ValueFailure failure, bool keyCode);
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
+std::size_t utf8SequenceAt(std::string_view text);
+
+// Text for a console: every control byte of the file's text, which could
+// move the cursor or beep, and every byte that is not UTF-8, written as
+// \xNN instead.
+std::string printable(std::string_view text);

@@ -1,0 +1,61 @@
+// The checker's command line.
+
+#include <ostream>
+
+#include "CheckText.h"
+#include "SettingsCheck.h"
+#include "VirtualKeyNames.h"
+
+namespace {
+
+bool asksForHelp(const std::string& argument) {
+    const std::string folded = lowerAscii(argument);
+    return folded == "--help" || folded == "-h" || folded == "/?" || folded == "/h" || folded == "/help";
+}
+
+void printUsage(std::ostream& out) {
+    out << "usage: kelvanspur-settings-check [--json] [FILE|FOLDER]\n"
+           "       kelvanspur-settings-check --keys | --version | --help\n"
+           "Explains what each line of the settings file (by default "
+        << settingsFileName
+        << " in the current folder; for a folder, the one in it) does to the plug-in's settings, what keeps an edit "
+           "from working, and what to do.\n"
+           "--json prints the same as JSON; --keys lists the key codes.\n"
+           "Exit status: 0 nothing failed or warned; 1 a value failed or a warning; 2 the file cannot be read; "
+        << usageErrorStatus << " a command line it does not understand.\n";
+}
+
+}  // namespace
+
+int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, int width) {
+    bool json = false;
+    std::string path = settingsFileName;
+    bool pathGiven = false;
+    for (const std::string& argument : arguments) {
+        if (argument == "--json") {
+            json = true;
+        } else if (argument == "--version") {
+            out << "kelvanspur-settings-check " KELVANSPUR_VERSION "\n";
+            return 0;
+        } else if (argument == "--keys") {
+            out << keyCodeList();
+            return 0;
+        } else if (asksForHelp(argument)) {
+            printUsage(out);
+            return 0;
+        } else if (argument.empty()) {
+            err << "kelvanspur-settings-check: an empty argument names no file (see --help)\n";
+            return usageErrorStatus;
+        } else if (!pathGiven && !argument.starts_with("-")) {
+            path = settingsFileAt(argument);
+            pathGiven = true;
+        } else {
+            err << "kelvanspur-settings-check: unexpected argument " << inQuotes(printable(argument))
+                << " (see --help)\n";
+            return usageErrorStatus;
+        }
+    }
+    const SettingsCheck check = checkSettingsFile(path);
+    out << (json ? describeJson(check) : describeText(check, width));
+    return check.exitStatus();
+}

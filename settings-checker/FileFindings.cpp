@@ -1,0 +1,164 @@
+// Where the settings file is, and what its bytes are, before any line.
+
+#include <algorithm>
+#include <filesystem>
+
+#include "CheckText.h"
+#include "FileBytes.h"
+#include "SettingsCheck.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string saveAsText = "open it in Notepad and save it as ANSI or UTF-8 (File, Save as, Encoding)";
+
+bool startsWithName(const std::string& name, const std::string& start) {
+    return lowerAscii(name).starts_with(lowerAscii(start));
+}
+
+std::string shownFolder(const fs::path& folder) {
+    return utf8Of(folder) + static_cast<char>(fs::path::preferred_separator);
+}
+
+// Windows hides the endings it knows, so Notepad's "Save" can leave a
+// Kelvanspur_by_MUSKATI.ini.txt that looks right in Explorer; copies get
+// " (1)" or " - Copy".
+void noteNearNames(SettingsCheck& check, const fs::path& file, bool there) {
+    const std::string name = utf8Of(file.filename());
+    if (lowerAscii(name) != lowerAscii(settingsFileName)) {
+        check.fileWarnings.push_back({.code = "otherFileName",
+                                      .text = "the plug-in reads only a file named " + std::string(settingsFileName) +
+                                              ", not " + name,
+                                      .fix = "name the file " + std::string(settingsFileName)});
+        return;
+    }
+    const std::string stem = utf8Of(fs::path(settingsFileName).stem());
+    std::error_code error;
+    const auto written = there ? fs::last_write_time(file, error) : fs::file_time_type{};
+    std::vector<std::string> others;
+    for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path(), error)) {
+        const std::string other = utf8Of(entry.path().filename());
+        if (other != name && startsWithName(other, stem) && entry.is_regular_file(error)) others.push_back(other);
+    }
+    std::sort(others.begin(), others.end());
+    const std::string hidden = " (Windows hides endings such as .txt: in Explorer, View, tick File name extensions)";
+    for (const std::string& other : others) {
+        const bool txt = lowerAscii(other).ends_with(".txt");
+        if (!there) {
+            check.fileWarnings.push_back({.code = "nearFileName",
+                                          .text = inQuotes(other) + " is here, but the plug-in reads only a file " +
+                                                  "named exactly " + settingsFileName + (txt ? hidden : ""),
+                                          .fix = "rename " + inQuotes(other) + " to " + settingsFileName});
+        } else if (fs::last_write_time(file.parent_path() / pathOfUtf8(other), error) > written) {
+            check.fileWarnings.push_back({.code = "newerNearFile",
+                                          .text = inQuotes(other) + " beside it was saved later: if that is the file " +
+                                                  "you edited, the plug-in does not see the edit, as it reads only " +
+                                                  settingsFileName + (txt ? hidden : ""),
+                                          .fix = "if you edited " + inQuotes(other) + ", save it as " +
+                                                 settingsFileName + " instead"});
+        }
+    }
+}
+
+bool isGameFolder(const fs::path& folder, std::vector<std::string>& missing) {
+    std::error_code error;
+    for (const char* neighbour : {"ScriptHookV.dll", "Kelvanspur.asi"}) {
+        if (!fs::exists(folder / neighbour, error)) missing.push_back(neighbour);
+    }
+    return missing.empty();
+}
+
+void noteFolder(SettingsCheck& check, const fs::path& file) {
+    std::vector<std::string> missing;
+    if (isGameFolder(file.parent_path(), missing)) return;
+    check.fileWarnings.push_back(
+        {.code = "notTheGameFolder",
+         .text = "this folder has no " + (missing.size() == 2 ? missing[0] + " and no " + missing[1] : missing[0]) +
+                 ", so it does not look like the game folder: the plug-in reads " + settingsFileName +
+                 " from the game folder, beside ScriptHookV.dll and Kelvanspur.asi, and a file anywhere else does "
+                 "nothing",
+         .fix = "put " + std::string(settingsFileName) + " in the game folder, beside Kelvanspur.asi"});
+}
+
+// A file the player put one folder too deep (scripts\, mods\) or too high.
+void noteFileElsewhere(SettingsCheck& check, const fs::path& file) {
+    std::error_code error;
+    const fs::path folder = file.parent_path();
+    const std::string wanted = lowerAscii(settingsFileName);
+    auto holdsIt = [&](const fs::path& other) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(other, error)) {
+            if (lowerAscii(utf8Of(entry.path().filename())) == wanted && entry.is_regular_file(error)) return true;
+        }
+        return false;
+    };
+    std::vector<std::string> places;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.is_directory(error) && holdsIt(entry.path())) places.push_back(shownFolder(entry.path().filename()));
+    }
+    std::sort(places.begin(), places.end());
+    if (folder.has_parent_path() && folder.parent_path() != folder && holdsIt(folder.parent_path())) {
+        places.push_back(".." + std::string(1, static_cast<char>(fs::path::preferred_separator)));
+    }
+    for (const std::string& place : places) {
+        check.fileWarnings.push_back({.code = "foundElsewhere",
+                                      .text = "found in " + place + ": the plug-in reads only the file in the game " +
+                                              "folder, beside Kelvanspur.asi",
+                                      .fix = "move " + place + settingsFileName + " here"});
+    }
+}
+
+}  // namespace
+
+std::string settingsFileAt(const std::string& path) {
+    std::error_code error;
+    const fs::path given = pathOfUtf8(path);
+    return fs::is_directory(given, error) ? utf8Of(given / settingsFileName) : path;
+}
+
+void noteWhereTheFileIs(SettingsCheck& check) {
+    if (check.problem == FileProblem::device) return;
+    const fs::path file = pathOfUtf8(check.fullPath);
+    noteNearNames(check, file, check.readable);
+    noteFolder(check, file);
+    if (check.problem == FileProblem::missing) noteFileElsewhere(check, file);
+}
+
+// What the plug-in finds in the file's bytes before any line: UTF-16 that
+// it cannot read without a byte-order mark, no text at all, lines it
+// cannot tell apart; and a size far beyond any settings file.
+void noteBytes(SettingsCheck& check, std::string_view bytes) {
+    if (bytes.size() > largeSettingsFile) {
+        check.fileNotes.push_back("The file is unusually large (" + std::to_string(bytes.size()) +
+                                  " bytes; the shipped one has a few hundred): the plug-in reads a file over 1 MiB "
+                                  "again only when its size or times change, not every 30 passes as it does others.");
+    }
+    check.encoding = encodingOf(bytes);
+    if (check.encoding != TextEncoding::bytes) return;
+    std::size_t nulAtEven = 0, nulAtOdd = 0, crs = 0, lfs = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0') ++(i % 2 == 0 ? nulAtEven : nulAtOdd);
+        crs += bytes[i] == '\r';
+        lfs += bytes[i] == '\n';
+    }
+    if (crs > 1 && lfs == 0) {
+        check.fileWarnings.push_back(
+            {.code = "carriageReturnLineEnds",
+             .text = "the lines end with CR alone (as old Mac editors save), so the plug-in sees the whole file as "
+                     "one line: only its first setting counts",
+             .fix = "save the file with Windows (CR LF) line ends, as a new file in Notepad has"});
+    }
+    const std::size_t nuls = nulAtEven + nulAtOdd;
+    if (nuls == 0) return;
+    // In UTF-16, every ASCII character has a NUL beside it, always on the same side.
+    if (nuls * 4 >= bytes.size() && std::max(nulAtEven, nulAtOdd) * 10 >= nuls * 9) {
+        check.fileWarnings.push_back({.code = "utf16WithoutByteOrderMark",
+                                      .text = "the file looks like UTF-16 without a byte-order mark, which the plug-in "
+                                              "cannot read: no key name in it is spelled out byte for byte",
+                                      .fix = saveAsText});
+    } else {
+        check.fileWarnings.push_back({.code = "nulBytes",
+                                      .text = "the file holds NUL bytes, so it is not text the plug-in can read as meant",
+                                      .fix = saveAsText});
+    }
+}

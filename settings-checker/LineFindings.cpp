@@ -1,0 +1,319 @@
+// What one line of the settings file does, and what on it keeps an edit
+// from working.
+
+#include <algorithm>
+
+#include "CheckText.h"
+#include "SettingsCheck.h"
+#include "VirtualKeyNames.h"
+
+namespace {
+
+constexpr char utf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+std::string nameOf(const SettingDescription& setting) { return std::string(setting.name); }
+
+std::string lineToWrite(const SettingDescription& setting, std::string_view value) {
+    return inQuotes(nameOf(setting) + ": " + trimmed(value));
+}
+
+// Characters that editors, web pages and word processors put where the
+// plug-in reads only plain ASCII: what each is, and what it stands for.
+struct Lookalike {
+    std::string_view bytes;
+    const char* what;
+    std::string_view meant;
+};
+constexpr Lookalike lookalikes[] = {
+    {"\xC2\xA0", "a no-break space (as pasted from a web page)", " "},
+    {"\xE2\x80\x93", "an en dash, not a minus", "-"},
+    {"\xE2\x80\x94", "an em dash, not a minus", "-"},
+    {"\xE2\x88\x92", "a typographic minus, not the plain one", "-"},
+    {"\xE2\x80\x9C", "a typographic quote", ""},
+    {"\xE2\x80\x9D", "a typographic quote", ""},
+    {"\xE2\x80\x98", "a typographic quote", ""},
+    {"\xE2\x80\x99", "a typographic quote", ""},
+    {"\xEF\xBD\x98", "a full-width x", "x"},
+    // The same, saved as "ANSI" (Windows-1252): one byte each.
+    {"\xA0", "a no-break space (as pasted from a web page)", " "},
+    {"\x96", "an en dash, not a minus", "-"},
+    {"\x97", "an em dash, not a minus", "-"},
+    {"\x93", "a typographic quote", ""},
+    {"\x94", "a typographic quote", ""},
+    {"\x91", "a typographic quote", ""},
+    {"\x92", "a typographic quote", ""},
+    {"\"", "quotes, which are no part of a value", ""},
+    {"'", "quotes, which are no part of a value", ""},
+};
+
+// The value with every lookalike as what it stands for; `first` tells the
+// first one found, if any.
+std::string withPlainCharacters(std::string_view value, const char*& first) {
+    std::string plain;
+    first = nullptr;
+    for (std::size_t at = 0; at < value.size();) {
+        // Full-width digits: U+FF10 to U+FF19.
+        if (value.substr(at, 2) == "\xEF\xBC" && at + 2 < value.size() &&
+            static_cast<unsigned char>(value[at + 2]) >= 0x90 && static_cast<unsigned char>(value[at + 2]) <= 0x99) {
+            if (!first) first = "full-width digits";
+            plain += static_cast<char>('0' + (static_cast<unsigned char>(value[at + 2]) - 0x90));
+            at += 3;
+            continue;
+        }
+        const auto found = std::find_if(std::begin(lookalikes), std::end(lookalikes),
+                                        [&](const Lookalike& l) { return value.substr(at).starts_with(l.bytes); });
+        // Another character of UTF-8 stays whole: "à" ends in the byte an
+        // "ANSI" no-break space is.
+        const std::size_t sequence = utf8SequenceAt(value.substr(at));
+        if (found == std::end(lookalikes) || (sequence > 1 && found->bytes.size() < sequence)) {
+            const std::size_t length = std::max<std::size_t>(sequence, 1);
+            plain.append(value.substr(at, length));
+            at += length;
+            continue;
+        }
+        if (!first) first = found->what;
+        plain += found->meant;
+        at += found->bytes.size();
+    }
+    return plain;
+}
+
+// A value stopped by a character pasted in: named, with the line that reads.
+bool warnAboutLookalikes(const SettingDescription& setting, std::string_view valueText, bool readAsWritten,
+                         std::vector<Finding>& warnings) {
+    const char* first = nullptr;
+    const std::string plain = withPlainCharacters(valueText, first);
+    if (!first) return false;
+    const bool plainReads = setting.kind == SettingKind::keyCode
+                                ? readKeyCode(firstToken(plain)).ok() && !isNoKey(readKeyCode(firstToken(plain)).value)
+                                : readSpeed(plain).ok();
+    if (!plainReads || readAsWritten) return false;
+    warnings.push_back({.code = "lookalikeCharacter",
+                        .text = "the value holds " + std::string(first) +
+                                ": the plug-in reads only plain characters, so the value does not read as meant",
+                        .fix = "write " + lineToWrite(setting, plain)});
+    return true;
+}
+
+void warnAboutKey(const KeyCodeFinding& key, std::string_view valueText, std::vector<Finding>& warnings) {
+    const std::string name = nameOf(*key.setting);
+    const bool read = !key.failed();
+    // The key's name may be the whole value ("Right mouse button") or its first token ("E ; the E key").
+    std::string written = trimmed(valueText);
+    std::optional<std::int32_t> named = virtualKeyCodeNamed(written);
+    if (!named) {
+        written = key.token;
+        named = virtualKeyCodeNamed(written);
+    }
+    if (named && (!read || *named != key.inForce)) {
+        std::string text;
+        if (!read) {
+            text = inQuotes(written) + " is the name of a key, not its code, so the line sets nothing";
+        } else if (isNoKey(key.inForce)) {
+            text = inQuotes(written) + " is read as hexadecimal " + describeKeyCode(key.inForce) +
+                   ", which no key of a keyboard or mouse sends, so " + name + " can never be pressed";
+        } else {
+            text = inQuotes(written) + " is read as hexadecimal " + describeKeyCode(key.inForce) + ", not as the key " +
+                   written;
+        }
+        warnings.push_back(
+            {.code = "keyWrittenAsName", .text = text, .fix = "write " + name + ": " + describeKeyCode(*named)});
+        return;
+    }
+    if (!read || !isNoKey(key.inForce)) return;
+    // Digits are read as hexadecimal: only where that is no key is a decimal reading suggested.
+    const std::string& digits = key.read;
+    const bool decimal = digits.size() >= 2 && digits.size() <= 3 &&
+                         digits.find_first_not_of("0123456789") == std::string::npos && !isNoKey(std::stoi(digits));
+    if (decimal) {
+        const std::int32_t code = std::stoi(digits);
+        warnings.push_back({.code = "decimalKeyCode",
+                            .text = inQuotes(digits) + " is read as hexadecimal " + describeKeyCode(key.inForce) +
+                                    ", which no key sends; read as decimal it is " + describeKeyCode(code),
+                            .fix = "for the decimal code " + digits + " write " + name + ": " + describeKeyCode(code)});
+        return;
+    }
+    warnings.push_back({.code = "noKeyCode",
+                        .text = describeKeyCode(key.inForce) + " is a code that no key of a keyboard or mouse sends, " +
+                                "so " + name + " can never be pressed",
+                        .fix = "write the code of a key (kelvanspur-settings-check --keys lists them)"});
+}
+
+void warnAboutComma(const SettingsLineReading& reading, std::vector<Finding>& warnings) {
+    if (!reading.speed.ok()) return;
+    const std::size_t end = static_cast<std::size_t>(reading.speed.read.data() + reading.speed.read.size() -
+                                                     reading.valueText.data());
+    const std::string_view after = reading.valueText.substr(end);
+    if (after.size() < 2 || after[0] != ',' || after[1] < '0' || after[1] > '9') return;
+    const std::string fraction(after.substr(1, after.find_first_not_of("0123456789", 1) - 1));
+    const std::string decimal = std::string(reading.speed.read) + "." + fraction;
+    warnings.push_back({.code = "commaDecimal",
+                        .text = inQuotes(std::string(reading.speed.read) + "," + fraction) +
+                                " has a comma as decimal point: only " + inQuotes(reading.speed.read) + " is read",
+                        .fix = "write " + decimal});
+}
+
+// Without a colon the value text is the whole line, which starts with the
+// setting's name, not with its value.
+void warnAboutNoColon(std::string_view line, SettingNames names, std::vector<Finding>& warnings) {
+    if (names == 0 || line.find(':') != std::string_view::npos) return;
+    const SettingDescription* first = nullptr;
+    std::size_t firstAt = std::string_view::npos;
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        const std::size_t at = (names & settingBit(i)) ? line.find(settingsTable[i].name) : std::string_view::npos;
+        if (at < firstAt) first = &settingsTable[i], firstAt = at;
+    }
+    std::string_view rest = line.substr(firstAt + first->name.size());
+    rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
+    const bool equals = rest.starts_with('=');
+    if (equals) rest.remove_prefix(1);
+    const std::string shown = inQuotes(trimmed(line));
+    warnings.push_back({.code = "noColon",
+                        .text = shown + (equals ? " has \"=\" and no colon" : " has no colon") +
+                                ", so the value is read from the whole line, which starts with the name",
+                        .fix = trimmed(rest).empty() ? "write a colon and the value after " + nameOf(*first)
+                                                     : "write " + lineToWrite(*first, rest)});
+}
+
+std::string foldedName(std::string_view text) {
+    std::string result;
+    for (const char c : lowerAscii(text)) {
+        if (c != '_') result += c;
+    }
+    return result;
+}
+
+// Insertions, deletions, substitutions and swaps of two neighbours.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+bool isWordCharacter(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// A name written in another case anywhere on the line ("bhover: 46"), or,
+// as the first word of a line shaped like a setting ("bHovr: 46",
+// "speedx 20"), a name one or two edits from a setting's.
+void warnAboutNames(std::string_view line, SettingNames names, std::vector<Finding>& warnings) {
+    const std::string folded = lowerAscii(line);
+    SettingNames warned = 0;
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        const std::string_view name = settingsTable[i].name;
+        const std::string foldedSetting = lowerAscii(name);
+        for (std::size_t at = folded.find(foldedSetting); at != std::string::npos; at = folded.find(foldedSetting, at + 1)) {
+            const std::string_view written = line.substr(at, name.size());
+            if (written == name) continue;
+            warnings.push_back({.code = "nameCase",
+                                .text = inQuotes(written) + " is not the name of a setting: names are case-sensitive",
+                                .fix = "write " + std::string(name)});
+            warned |= settingBit(i);
+            break;
+        }
+    }
+    const std::size_t start = std::min(line.size(), line.find_first_not_of(" \t"));
+    std::size_t end = start;
+    while (end < line.size() && isWordCharacter(line[end])) ++end;
+    const std::string_view word = line.substr(start, end - start);
+    std::string_view after = line.substr(end);
+    after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t")));
+    const bool settingShaped = after.starts_with(':') || after.starts_with('=') ||
+                               (end < line.size() && !after.empty() && after.find_first_of("+-.0123456789") == 0);
+    if (word.size() < 4 || !settingShaped || settingNamesIn(word) != 0) return;
+    const SettingDescription* nearest = nullptr;
+    std::size_t nearestDistance = 3;
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        const std::string_view name = settingsTable[i].name;
+        if (((names | warned) & settingBit(i)) || lowerAscii(word) == lowerAscii(name)) continue;
+        const std::size_t distance = editDistance(foldedName(word), foldedName(name));
+        if (distance < nearestDistance) nearest = &settingsTable[i], nearestDistance = distance;
+    }
+    if (!nearest) return;
+    warnings.push_back({.code = "nearName",
+                        .text = inQuotes(word) + " looks like " + nameOf(*nearest) +
+                                ", but a name must be spelled exactly, so the line sets nothing",
+                        .fix = "write " + nameOf(*nearest)});
+}
+
+}  // namespace
+
+bool LineFinding::failed() const { return (keyCode && keyCode->failed()) || (speed && speed->failed()); }
+
+LineFinding findLine(long number, std::string_view line, const SettingsLineReading& reading, const Settings& settings) {
+    LineFinding finding;
+    finding.number = number;
+    // The plug-in reads a UTF-8 byte-order mark as part of the first line,
+    // which is harmless; it is not shown.
+    finding.text = std::string(number == 1 && line.starts_with(utf8ByteOrderMark) ? line.substr(3) : line);
+    // Settings of the same kind that come after the one the line set.
+    auto passOver = [&](const SettingDescription& winner) {
+        for (std::size_t later = settingIndex(winner) + 1; later < settingCount; ++later) {
+            if ((reading.names & settingBit(later)) && settingsTable[later].kind == winner.kind) {
+                finding.passedOver.push_back(&settingsTable[later]);
+            }
+        }
+    };
+    const bool colon = line.find(':') != std::string_view::npos;
+    if (const SettingDescription* setting = reading.keyCodeSetting) {
+        finding.keyCode = KeyCodeFinding{.setting = setting,
+                                         .token = std::string(reading.token),
+                                         .read = std::string(reading.keyCode.read),
+                                         .failure = reading.keyCode.failure,
+                                         .inForce = settings.*setting->keyCode};
+        passOver(*setting);
+        const bool keyReads = !finding.keyCode->failed() && !isNoKey(finding.keyCode->inForce);
+        if (colon && !warnAboutLookalikes(*setting, reading.valueText, keyReads, finding.warnings)) {
+            warnAboutKey(*finding.keyCode, reading.valueText, finding.warnings);
+        }
+    }
+    if (const SettingDescription* setting = reading.speedSetting) {
+        finding.speed = SpeedFinding{.setting = setting,
+                                     .read = std::string(reading.speed.read),
+                                     .noValue = trimmed(reading.valueText).empty(),
+                                     .failure = reading.speed.failure,
+                                     .inForce = settings.*setting->speed};
+        passOver(*setting);
+        if (colon && !warnAboutLookalikes(*setting, reading.valueText, reading.speed.ok(), finding.warnings)) {
+            warnAboutComma(reading, finding.warnings);
+        }
+    }
+    warnAboutNoColon(line, reading.names, finding.warnings);
+    warnAboutNames(line, reading.names, finding.warnings);
+    return finding;
+}
+
+bool looksCommentedOut(std::string_view line) {
+    const std::string text = trimmed(line);
+    return text.starts_with('#') || text.starts_with(';') || text.starts_with("//");
+}
+
+// The file has no comments: a line that looks like one still counts.
+void noteCommentedLine(LineFinding& line, const SettingsCheck& check) {
+    if (!looksCommentedOut(line.text)) return;
+    std::vector<std::pair<const SettingDescription*, bool>> settings;
+    if (const auto& k = line.keyCode) settings.push_back({k->setting, k->failed()});
+    if (const auto& s = line.speed) settings.push_back({s->setting, s->failed()});
+    for (const auto& [setting, failed] : settings) {
+        const std::string key = nameOf(*setting);
+        const bool inForce = check.setOnLine[settingIndex(*setting)] == line.number;
+        std::string what = "this line looks commented out, but the settings file has no comments: it still ";
+        if (failed) {
+            what += "names " + key + ", though its value does not read";
+        } else if (inForce) {
+            what += "sets " + key + ", and it is the line in force";
+        } else {
+            what += "sets " + key + ", though a later line sets it again";
+        }
+        line.warnings.push_back(
+            {.code = "looksCommentedOut", .text = what, .fix = "to switch it off, take " + key + " out of the line"});
+    }
+}

@@ -1,0 +1,215 @@
+// The checker's answer as text: the findings line by line, what is in
+// force, and at the end, where a console window shows it, what to do.
+
+#include <cstdio>
+#include <filesystem>
+
+#include "CheckText.h"
+#include "FileBytes.h"
+#include "SettingsCheck.h"
+
+namespace {
+
+const char* encodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::bytes: return "bytes";
+        case TextEncoding::utf16LittleEndian: return "UTF-16 little-endian";
+        case TextEncoding::utf16BigEndian: return "UTF-16 big-endian";
+    }
+    return "";
+}
+
+std::string builtInValues() {
+    const Settings s = shippedSettings();
+    return "bHover " + describeKeyCode(s.hoverKey) + ", bThrow " + describeKeyCode(s.throwKey) + ", Speed_x " +
+           formatSpeed(s.speedX) + ", Speed_y " + formatSpeed(s.speedY) + ", Speed_z " + formatSpeed(s.speedZ);
+}
+
+std::string settingValue(const Settings& settings, const SettingDescription& setting) {
+    return setting.kind == SettingKind::keyCode ? describeKeyCode(settings.*setting.keyCode)
+                                                : formatSpeed(settings.*setting.speed);
+}
+
+// A failed line sets nothing: what a game started now has, and that a
+// running one keeps its own (the note under the table says which).
+std::string setsNothing(const std::string& key, const std::string& value) {
+    return ", so the line sets nothing: in a game started now " + key + " stays " + value +
+           "; a running game keeps the value it has";
+}
+
+std::string describeKeyLine(const KeyCodeFinding& k) {
+    const std::string key(k.setting->name);
+    if (k.token.empty()) return "  " + key + ": no value after the colon" + setsNothing(key, describeKeyCode(k.inForce));
+    if (k.failure != ValueFailure::none) {
+        return "  " + key + ": " + inQuotes(k.token) + " " + failureReason(k.failure, true) +
+               setsNothing(key, describeKeyCode(k.inForce));
+    }
+    const std::string source =
+        k.read == k.token ? "read from " + inQuotes(k.token) : "read " + inQuotes(k.read) + " of " + inQuotes(k.token);
+    return "  " + key + " = " + describeKeyCode(k.inForce) + ", " + source;
+}
+
+std::string describeSpeedLine(const SpeedFinding& s) {
+    const std::string key(s.setting->name);
+    if (s.noValue) return "  " + key + ": no value after the colon" + setsNothing(key, formatSpeed(s.inForce));
+    if (s.failed()) {
+        const std::string what = s.read.empty() ? "the value" : inQuotes(s.read);
+        return "  " + key + ": " + what + " " + failureReason(s.failure, false) + setsNothing(key, formatSpeed(s.inForce));
+    }
+    return "  " + key + " = " + formatSpeed(s.inForce) + ", read from " + inQuotes(s.read);
+}
+
+// The fix for a failed line that no warning explains.
+std::string fixOfFailedLine(const LineFinding& line) {
+    if (line.keyCode && line.keyCode->failed()) {
+        return "write a key code, such as " + std::string(line.keyCode->setting->name) +
+               ": 0x45 for E (kelvanspur-settings-check --keys lists them)";
+    }
+    return "write a number with a point as decimal separator, such as " + std::string(line.speed->setting->name) +
+           ": 2.5";
+}
+
+void describeLine(const LineFinding& line, std::string& out) {
+    out += "\nline " + std::to_string(line.number) + ": " + line.text + "\n";
+    if (line.keyCode) out += describeKeyLine(*line.keyCode) + "\n";
+    if (line.speed) out += describeSpeedLine(*line.speed) + "\n";
+    for (const SettingDescription* skipped : line.passedOver) {
+        const auto& winner = skipped->kind == SettingKind::keyCode ? line.keyCode->setting : line.speed->setting;
+        out += "  " + std::string(skipped->name) + " on this line is passed over: " + std::string(winner->name) +
+               " comes first\n";
+    }
+    for (const Finding& warning : line.warnings) out += "  warning: " + warning.text + "\n";
+}
+
+constexpr std::size_t whatToDoLimit = 20;
+
+// Each warning and each failed line once, with its fix: the last screen of
+// a console window holds them, the findings above are for who scrolls.
+std::string whatToDo(const SettingsCheck& check) {
+    std::vector<std::string> steps;
+    if (!check.readable) steps.push_back(check.unreadableFix);
+    for (const Finding& warning : check.fileWarnings) steps.push_back(warning.fix);
+    long more = check.linesNotShown;
+    for (const LineFinding& line : check.lines) {
+        const std::string where = "line " + std::to_string(line.number) + ": ";
+        if (line.warnings.empty() && line.failed()) steps.push_back(where + fixOfFailedLine(line));
+        for (const Finding& warning : line.warnings) steps.push_back(where + warning.fix);
+    }
+    if (steps.empty()) return "";
+    std::string out = "\nWhat to do:\n";
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (i == whatToDoLimit) {
+            more += static_cast<long>(steps.size() - i);
+            break;
+        }
+        out += "  " + steps[i] + "\n";
+    }
+    if (more > 0) out += "  and " + std::to_string(more) + " more, above\n";
+    return out;
+}
+
+std::size_t columnsOf(std::string_view text) {
+    std::size_t columns = 0;
+    for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return columns;
+}
+
+// Each line broken between words to fit `width` columns, its continuation
+// indented under its text. A word longer than the line is broken after a
+// path separator where it has one.
+std::string wrapped(std::string_view text, int width) {
+    if (width <= 0) return std::string(text);
+    // A line that fills the last column makes a console start a new line of its own.
+    const std::size_t room = static_cast<std::size_t>(width > 20 ? width - 1 : 19);
+    std::string out;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::size_t indent = std::min(line.find_first_not_of(' '), line.size()) + 2;
+        std::string prefix;
+        while (columnsOf(prefix) + columnsOf(line) > room) {
+            const std::size_t fits = room - columnsOf(prefix);
+            std::size_t cut = 0, columns = 0;
+            for (std::size_t i = 0; i < line.size() && columns <= fits; ++i) {
+                if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
+                if (line[i] == ' ' && i > 0 && line.find_first_not_of(' ') < i) cut = i;
+                ++columns;
+            }
+            if (cut == 0) {
+                std::size_t bytes = 0;
+                for (std::size_t columns = 0; bytes < line.size() && columns < fits; ++columns) {
+                    do ++bytes;
+                    while (bytes < line.size() && (static_cast<unsigned char>(line[bytes]) & 0xC0) == 0x80);
+                }
+                const std::string_view head = line.substr(0, bytes);
+                const std::size_t separator = head.find_last_of("\\/");
+                cut = separator != std::string_view::npos && separator > 0 ? separator + 1 : head.size();
+                out += prefix + std::string(line.substr(0, cut)) + "\n";
+                line.remove_prefix(cut);
+            } else {
+                out += prefix + std::string(line.substr(0, cut)) + "\n";
+                line.remove_prefix(cut + 1);
+            }
+            prefix.assign(indent, ' ');
+        }
+        out += prefix + std::string(line) + "\n";
+    }
+    return out;
+}
+
+std::string unreadableReport(const SettingsCheck& check) {
+    // A device is named as written: COM1, or \\.\pipe\name.
+    const std::string name =
+        check.problem == FileProblem::device ? check.path : utf8Of(pathOfUtf8(check.path).filename());
+    std::string out = name + " cannot be read: " + check.unreadableReason + ".\n" +
+                      "While it cannot be read, the plug-in keeps the settings it last read from it, or, from the "
+                      "start of the game, its built-in ones: " + builtInValues() + ".\n";
+    for (const Finding& warning : check.fileWarnings) out += "warning: " + warning.text + "\n";
+    return out + whatToDo(check);
+}
+
+}  // namespace
+
+std::string describeText(const SettingsCheck& check, int width) {
+    std::string out = "Checking " + check.fullPath + "\n";
+    if (!check.readable) return wrapped(printable(out + unreadableReport(check)), width);
+    for (const std::string& note : check.fileNotes) out += note + "\n";
+    if (check.encoding != TextEncoding::bytes) {
+        out += "Read as " + std::string(encodingName(check.encoding)) +
+               " text, as Notepad saves \"Unicode\"; the plug-in reads it so too, each character beyond ASCII as "
+               "\"?\".\n";
+    }
+    for (const Finding& warning : check.fileWarnings) out += "warning: " + warning.text + "\n";
+    for (const LineFinding& line : check.lines) describeLine(line, out);
+    if (check.linesNotShown > 0) {
+        out += "\n... and " + std::to_string(check.linesNotShown) + " more lines that set a setting or draw a " +
+               "warning, not shown: the counts below are of the whole file\n";
+    }
+    out += "\nIn force after the whole file:\n";
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        char row[160];
+        std::snprintf(row, sizeof row, "  %-8s %-26s %s\n", std::string(settingsTable[i].name).c_str(),
+                      settingValue(check.inForce, settingsTable[i]).c_str(),
+                      check.setOnLine[i] != 0 ? ("line " + std::to_string(check.setOnLine[i])).c_str()
+                                              : "built-in default: no line sets it");
+        out += row;
+    }
+    if (check.defaults() > 0 || check.failures() > 0) {
+        out += "These are the values of a game started now. Where no line sets a setting or its line fails, a "
+               "running game keeps instead the value it last read, which the checker cannot know.\n";
+    }
+    out += whatToDo(check);
+    // Appended piece by piece: GCC 12 warns of an overlap, wrongly, in one long sum of strings.
+    out += '\n';
+    out += plural(check.failures(), "line");
+    out += " failed, ";
+    out += plural(check.warnings(), "warning");
+    out += ", ";
+    out += plural(check.defaults(), "setting");
+    out += " from the built-in defaults\n";
+    out += check.exitStatus() == 0 ? "All well: the plug-in uses the settings shown above.\n"
+                                   : "Not all well: do what is listed under \"What to do\", then run the checker "
+                                     "again.\n";
+    return wrapped(printable(out), width);
+}
