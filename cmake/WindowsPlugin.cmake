@@ -106,6 +106,56 @@ if(KELVANSPUR_WINE_TESTS)
       SettingsCheckExe.ReadsAPathInAnyScript.WorkingFolder.${folder} PROPERTIES ENVIRONMENT LC_ALL=C.UTF-8)
   endforeach()
 
+  # Double-clicked, in a console window of 80 by 25: the answer on the last
+  # 20 rows, lines broken between words. Each game folder holds the shipped
+  # sample, saved with Windows line ends as Notepad does, with the lines a
+  # player changed.
+  file(READ ${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini sample)
+  # add_last_screen_test(NAME EDIT "FROM=>TO"... EXPECT TEXT...)
+  function(add_last_screen_test name)
+    cmake_parse_arguments(case "" "" "EDIT;EXPECT" ${ARGN})
+    set(text "${sample}")
+    foreach(edit IN LISTS case_EDIT)
+      string(FIND "${edit}" "=>" at)
+      string(SUBSTRING "${edit}" 0 ${at} from)
+      math(EXPR at "${at} + 2")
+      string(SUBSTRING "${edit}" ${at} -1 to)
+      string(REPLACE "${from}\n" "${to}\n" text "${text}")
+    endforeach()
+    string(REPLACE "\n" "\r\n" text "${text}")
+    set(game ${CMAKE_BINARY_DIR}/runs/last-screen/${name})
+    file(MAKE_DIRECTORY ${game})
+    file(WRITE ${game}/ScriptHookV.dll "")
+    file(WRITE ${game}/Kelvanspur.asi "")
+    file(WRITE ${game}/Kelvanspur_by_MUSKATI.ini "${text}")
+    add_test(NAME SettingsCheckExe.LastScreen.${name}
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/last_screen.py ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
+              ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> ${game} 1 ${case_EXPECT}
+              "Not all well")
+  endfunction()
+  add_last_screen_test(letter-for-a-key EDIT "bHover: 0x45=>bHover: E" EXPECT "write bHover: 0x45 (E)")
+  add_last_screen_test(key-name EDIT "bThrow: 0x01=>bThrow: Right mouse button"
+    EXPECT "write bThrow: 0x02 (Right mouse button)")
+  add_last_screen_test(no-colon EDIT "bHover: 0x45=>bHover 0x46" EXPECT "write \"bHover: 0x46\"")
+  add_last_screen_test(five-problems
+    EDIT "bHover: 0x45=>bHover: E" "bThrow: 0x01=>bThrow: Right mouse button" "Speed_x: 10=>Speed_x 20"
+         "Speed_y: 10=>Speed_y: 1,5" "Speed_z: 5=>Speed_z: \"5\""
+    EXPECT "write bHover: 0x45 (E)" "write bThrow: 0x02 (Right mouse button)" "write \"Speed_x: 20\"" "write 1.5"
+           "write \"Speed_z: 5\"")
+
+  # The game folder dragged onto the checker; and the file put one folder too deep.
+  add_test(NAME SettingsCheckExe.ChecksTheFileInAFolderGiven
+    COMMAND ${checker} 1 "^Checking .*letter-for-a-key.Kelvanspur_by_MUSKATI.ini$" ${checker_exe}
+            ${CMAKE_BINARY_DIR}/runs/last-screen/letter-for-a-key)
+  set(too_deep ${CMAKE_BINARY_DIR}/runs/checker-too-deep)
+  file(MAKE_DIRECTORY ${too_deep}/scripts)
+  file(WRITE ${too_deep}/ScriptHookV.dll "")
+  file(WRITE ${too_deep}/Kelvanspur.asi "")
+  file(WRITE ${too_deep}/scripts/Kelvanspur_by_MUSKATI.ini "bHover: 0x46\r\n")
+  add_test(NAME SettingsCheckExe.FindsTheFileInASubfolder
+    COMMAND ${checker} 2 "move scripts.Kelvanspur_by_MUSKATI.ini here" ${checker_exe}
+    WORKING_DIRECTORY ${too_deep})
+
   # An editor holding the settings file open while the checker reads it.
   add_executable(save-while-checking tests/wine/SaveWhileChecking.cpp)
   target_link_options(save-while-checking PRIVATE -municode -static -static-libgcc -static-libstdc++)
