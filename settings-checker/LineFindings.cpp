@@ -81,13 +81,19 @@ std::string withPlainCharacters(std::string_view value, const char*& first) {
 // A value stopped by a character pasted in: named, with the line that reads.
 bool warnAboutLookalikes(const SettingDescription& setting, std::string_view valueText, bool readAsWritten,
                          std::vector<Finding>& warnings) {
+    // Nearly every value is plain ASCII without quotes: nothing to look for.
+    if (readAsWritten || std::all_of(valueText.begin(), valueText.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80 && c != '"' && c != '\'';
+        })) {
+        return false;
+    }
     const char* first = nullptr;
     const std::string plain = withPlainCharacters(valueText, first);
     if (!first) return false;
     const bool plainReads = setting.kind == SettingKind::keyCode
                                 ? readKeyCode(firstToken(plain)).ok() && !isNoKey(readKeyCode(firstToken(plain)).value)
                                 : readSpeed(plain).ok();
-    if (!plainReads || readAsWritten) return false;
+    if (!plainReads) return false;
     warnings.push_back({.code = "lookalikeCharacter",
                         .text = "the value holds " + std::string(first) +
                                 ": the plug-in reads only plain characters, so the value does not read as meant",

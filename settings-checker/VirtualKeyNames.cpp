@@ -4,6 +4,7 @@
 #include <span>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -60,13 +61,13 @@ std::array<std::string, 256> makeRangeNames() {
 }  // namespace
 
 std::string_view virtualKeyName(std::int32_t code) {
-    static const std::array<std::string, 256> rangeNames = makeRangeNames();
+    static const std::array<std::string, 256> names = [] {
+        std::array<std::string, 256> all = makeRangeNames();
+        for (const NamedKey& key : namedKeys) all[static_cast<std::size_t>(key.code)] = key.name;
+        return all;
+    }();
     if (code < 0 || code > 255) return {};
-    if (!rangeNames[code].empty()) return rangeNames[code];
-    for (const NamedKey& key : namedKeys) {
-        if (key.code == code) return key.name;
-    }
-    return {};
+    return names[static_cast<std::size_t>(code)];
 }
 
 namespace {
@@ -127,11 +128,17 @@ std::string folded(std::string_view name) {
     return result;
 }
 
-std::optional<std::int32_t> codeIn(std::span<const NamedKey> keys, const std::string& wanted) {
-    for (const NamedKey& key : keys) {
-        if (folded(key.name) == wanted) return key.code;
-    }
-    return std::nullopt;
+using FoldedNames = std::unordered_map<std::string, std::int32_t>;
+
+FoldedNames foldedNames(std::span<const NamedKey> keys) {
+    FoldedNames names;
+    for (const NamedKey& key : keys) names.emplace(folded(key.name), key.code);
+    return names;
+}
+
+std::optional<std::int32_t> codeIn(const FoldedNames& names, const std::string& wanted) {
+    const auto found = names.find(wanted);
+    return found == names.end() ? std::nullopt : std::optional<std::int32_t>(found->second);
 }
 
 // 'E', "E", and the typographic quotes a word processor puts around them.
@@ -147,13 +154,16 @@ std::string_view withoutQuotes(std::string_view name) {
     return name;
 }
 
+// An alias before a key's own name, and of two keys of one name the lower code.
 std::optional<std::int32_t> codeOfFolded(const std::string& wanted) {
-    if (const auto code = codeIn(aliases, wanted)) return code;
-    for (std::int32_t code = 1; code <= 254; ++code) {
-        const std::string_view known = virtualKeyName(code);
-        if (!known.empty() && folded(known) == wanted) return code;
-    }
-    return std::nullopt;
+    static const FoldedNames names = [] {
+        FoldedNames all = foldedNames(aliases);
+        for (std::int32_t code = 1; code <= 254; ++code) {
+            if (const std::string_view name = virtualKeyName(code); !name.empty()) all.emplace(folded(name), code);
+        }
+        return all;
+    }();
+    return codeIn(names, wanted);
 }
 
 }  // namespace
@@ -170,7 +180,8 @@ std::optional<std::int32_t> virtualKeyCodeNamed(std::string_view name) {
     for (const std::string_view prefix : {"vk", "key"}) {
         if (wanted.size() <= prefix.size() || !wanted.starts_with(prefix)) continue;
         const std::string rest = wanted.substr(prefix.size());
-        if (const auto code = codeIn(windowsConstants, rest)) return code;
+        static const FoldedNames constants = foldedNames(windowsConstants);
+        if (const auto code = codeIn(constants, rest)) return code;
         // VK_5 and KEY_5: the digit key, not the code 0x05.
         if (rest.size() == 1 && rest[0] >= '0' && rest[0] <= '9') return 0x30 + (rest[0] - '0');
         return codeOfFolded(rest);
