@@ -26,11 +26,6 @@ bool writeAll(HANDLE file, const std::string& text) {
     return WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
 }
 
-HANDLE truncateSettingsFile() {
-    return CreateFileA(settingsFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
 bool writeNewFile(const char* name, const std::string& text) {
     HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -90,15 +85,22 @@ void LiveEdits::replaceControlFile() {
     }
 }
 
-void LiveEdits::rewriteInPlace(int version) {
+// The start of a save in place: the file truncated, as Notepad saves.
+HANDLE LiveEdits::beginSaveInPlace() {
     beginChange();
-    HANDLE file = truncateSettingsFile();
+    const HANDLE file = CreateFileA(settingsFile, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         ++failedRewrites;
         lastError = GetLastError();
         endChange(fileCode);
-        return;
     }
+    return file;
+}
+
+void LiveEdits::rewriteInPlace(int version) {
+    HANDLE file = beginSaveInPlace();
+    if (file == INVALID_HANDLE_VALUE) return;
     const bool written = writeAll(file, speedLines(version)) && writeAll(file, hoverLine(version));
     CloseHandle(file);
     ++rewrites;
@@ -118,12 +120,8 @@ void LiveEdits::saveFailingValueInParts() {
     if (stop) return;
     halfWritten = HalfWritten::pauseAsked;
     while (!stop && halfWritten != HalfWritten::paused) Sleep(0);
-    beginChange();
-    HANDLE file = truncateSettingsFile();
+    HANDLE file = beginSaveInPlace();
     if (file == INVALID_HANDLE_VALUE) {
-        ++failedRewrites;
-        lastError = GetLastError();
-        endChange(fileCode);
         halfWritten = HalfWritten::no;
         return;
     }

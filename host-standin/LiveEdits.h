@@ -6,6 +6,8 @@
 // has stood, ends with a hover key out of range, which fails: its first
 // part, read half-written, holds a key that does read, which must not stay.
 
+#include <windows.h>
+
 #include <atomic>
 #include <string>
 
@@ -36,6 +38,7 @@ private:
     void endChange(int code);
     void replaceWith(int version);
     void replaceControlFile();
+    HANDLE beginSaveInPlace();
     void rewriteInPlace(int version);
     void saveFailingValueInParts();
     void waitForPasses(int count);

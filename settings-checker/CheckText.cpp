@@ -38,6 +38,15 @@ std::string plural(long count, const char* word) {
     return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
+const char* encodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::bytes: return "bytes";
+        case TextEncoding::utf16LittleEndian: return "UTF-16 little-endian";
+        case TextEncoding::utf16BigEndian: return "UTF-16 big-endian";
+    }
+    return "";
+}
+
 std::string failureReason(ValueFailure failure, bool keyCode) {
     switch (failure) {
         case ValueFailure::none: return "";

@@ -15,6 +15,7 @@ std::string formatSpeed(float value);
 // "0x45 (E)", or "0x0B" for a code without a name.
 std::string describeKeyCode(std::int32_t code);
 std::string plural(long count, const char* word);
+const char* encodingName(TextEncoding encoding);
 // Why a value does not read, as the end of "\"zz\" ...".
 std::string failureReason(ValueFailure failure, bool keyCode);
 

@@ -23,14 +23,6 @@ const char* failureName(ValueFailure failure) {
     return "unknown";
 }
 
-const char* encodingName(TextEncoding encoding) {
-    switch (encoding) {
-        case TextEncoding::bytes: return "bytes";
-        case TextEncoding::utf16LittleEndian: return "UTF-16 little-endian";
-        case TextEncoding::utf16BigEndian: return "UTF-16 big-endian";
-    }
-    return "";
-}
 
 json findingsOf(const std::vector<Finding>& findings) {
     json list = json::array();

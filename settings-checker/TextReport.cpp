@@ -10,14 +10,6 @@
 
 namespace {
 
-const char* encodingName(TextEncoding encoding) {
-    switch (encoding) {
-        case TextEncoding::bytes: return "bytes";
-        case TextEncoding::utf16LittleEndian: return "UTF-16 little-endian";
-        case TextEncoding::utf16BigEndian: return "UTF-16 big-endian";
-    }
-    return "";
-}
 
 std::string builtInValues() {
     const Settings s = shippedSettings();
