@@ -24,7 +24,8 @@ find_package(nlohmann_json 3 REQUIRED)
 include(cmake/CheckerSources.cmake)
 add_executable(settings_check_fuzz fuzz/SettingsCheckFuzz.cpp ${KELVANSPUR_CHECKER_SOURCES} ${KELVANSPUR_FILE_ON_DISK}
                src/settings/FileSystemPosix.cpp)
-target_include_directories(settings_check_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/settings-checker)
+target_include_directories(settings_check_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/settings-checker
+                           ${KELVANSPUR_CHECKER_GENERATED})
 target_compile_definitions(settings_check_fuzz PRIVATE KELVANSPUR_VERSION="${PROJECT_VERSION}")
 target_compile_options(settings_check_fuzz PRIVATE ${sanitizers} -g)
 target_link_options(settings_check_fuzz PRIVATE ${sanitizers})

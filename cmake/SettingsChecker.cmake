@@ -5,6 +5,7 @@ include(cmake/CheckerSources.cmake)
 add_library(settings_checker STATIC ${KELVANSPUR_CHECKER_SOURCES} settings-checker/ConsoleWindow.cpp
             ${KELVANSPUR_FILE_ON_DISK})
 target_include_directories(settings_checker PUBLIC ${PROJECT_SOURCE_DIR}/settings-checker)
+target_include_directories(settings_checker PRIVATE ${KELVANSPUR_CHECKER_GENERATED})
 target_link_libraries(settings_checker PUBLIC kelvanspur_settings)
 target_link_libraries(kelvanspur-settings-check PRIVATE settings_checker)
 target_compile_definitions(settings_checker PRIVATE KELVANSPUR_VERSION="${PROJECT_VERSION}")

@@ -156,6 +156,11 @@ if(KELVANSPUR_WINE_TESTS)
     COMMAND ${checker} 2 "move scripts.Kelvanspur_by_MUSKATI.ini here" ${checker_exe}
     WORKING_DIRECTORY ${too_deep})
 
+  # --set from a script: the bytes written and the previous version kept.
+  add_test(NAME SettingsCheckExe.SetsValuesKeepingEveryOtherByte
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/set-values.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
+            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> ${CMAKE_BINARY_DIR}/runs/set-values)
+
   # An editor holding the settings file open while the checker reads it.
   add_executable(save-while-checking tests/wine/SaveWhileChecking.cpp)
   target_link_options(save-while-checking PRIVATE -municode -static -static-libgcc -static-libstdc++)

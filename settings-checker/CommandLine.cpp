@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "CheckText.h"
+#include "SettingWrite.h"
 #include "SettingsCheck.h"
 #include "VirtualKeyNames.h"
 
@@ -15,12 +16,15 @@ bool asksForHelp(const std::string& argument) {
 
 void printUsage(std::ostream& out) {
     out << "usage: kelvanspur-settings-check [--json] [FILE|FOLDER]\n"
+           "       kelvanspur-settings-check --set SETTING=VALUE... [FILE|FOLDER]\n"
            "       kelvanspur-settings-check --keys | --version | --help\n"
            "Explains what each line of the settings file (by default "
         << settingsFileName
         << " in the current folder; for a folder, the one in it) does to the plug-in's settings, what keeps an edit "
            "from working, and what to do.\n"
            "--json prints the same as JSON; --keys lists the key codes.\n"
+           "--set bHover=F, --set bThrow=\"Right mouse button\", --set Speed_z=7.5 (repeatable) writes the values "
+           "into the file, keeping every other byte and the previous version as .bak, then checks it.\n"
            "Exit status: 0 nothing failed or warned; 1 a value failed or a warning; 2 the file cannot be read; "
         << usageErrorStatus << " a command line it does not understand.\n";
 }
@@ -31,8 +35,23 @@ int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& ou
     bool json = false;
     std::string path = settingsFileName;
     bool pathGiven = false;
-    for (const std::string& argument : arguments) {
-        if (argument == "--json") {
+    std::vector<SettingValue> values;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--set" || argument.starts_with("--set=")) {
+            if (argument == "--set" && i + 1 == arguments.size()) {
+                err << "kelvanspur-settings-check: --set needs SETTING=VALUE (see --help)\n";
+                return usageErrorStatus;
+            }
+            const std::string request = argument == "--set" ? arguments[++i] : argument.substr(6);
+            std::string why;
+            const std::optional<SettingValue> value = settingValueOf(request, why);
+            if (!value) {
+                err << "kelvanspur-settings-check: " << printable(why) << "; nothing was written\n";
+                return usageErrorStatus;
+            }
+            values.push_back(*value);
+        } else if (argument == "--json") {
             json = true;
         } else if (argument == "--version") {
             out << "kelvanspur-settings-check " KELVANSPUR_VERSION "\n";
@@ -54,6 +73,13 @@ int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& ou
                 << " (see --help)\n";
             return usageErrorStatus;
         }
+    }
+    if (!values.empty()) {
+        if (json) {
+            err << "kelvanspur-settings-check: --set and --json do not go together\n";
+            return usageErrorStatus;
+        }
+        return setSettingValues(path, values, out, width);
     }
     const SettingsCheck check = checkSettingsFile(path);
     out << (json ? describeJson(check) : describeText(check, width));

@@ -395,6 +395,10 @@ TEST(SettingsChecker, CommandLine) {
         {{"--bogus"}, usageErrorStatus, "unexpected argument \"--bogus\""},
         {{"one.ini", "two.ini"}, usageErrorStatus, "unexpected argument \"two.ini\""},
         {{""}, usageErrorStatus, "an empty argument names no file"},
+        {{"--set", "bHovr=F"}, usageErrorStatus, "\"bHovr\" is not a setting"},
+        {{"--set"}, usageErrorStatus, "--set needs SETTING=VALUE"},
+        {{"--set=bHover=zz"}, usageErrorStatus, "nothing was written"},
+        {{"--json", "--set", "bHover=F"}, usageErrorStatus, "do not go together"},
     };
     for (const Case& c : cases) {
         const CheckRun run = check(c.arguments);

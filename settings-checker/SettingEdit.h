@@ -1,0 +1,35 @@
+#pragma once
+// Setting one value in a settings file without losing a byte: only the
+// value of the line in force for that setting changes, or one line is added
+// at the end; the encoding, the line ends and every other byte stay.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/Settings.h"
+
+struct SettingValue {
+    const SettingDescription* setting = nullptr;
+    std::int32_t keyCode = 0;  // key codes
+    float speed = 0;           // speeds
+};
+
+// "bHover=F", "bThrow=Right mouse button", "Speed_z=7.5": the value as the
+// plug-in must then read it, or why it does not read as meant.
+std::optional<SettingValue> settingValueOf(std::string_view request, std::string& why);
+
+// The value as it is written into the file: "0x46", "7.5".
+std::string valueText(const SettingValue& value);
+
+struct SettingEdit {
+    std::string bytes;    // the whole file afterwards
+    long line = 0;        // the line changed or added
+    bool appended = false;
+};
+
+// The file's bytes with the value set. Fails, with why, for a file the
+// plug-in cannot read as text (UTF-16 without a byte-order mark), as writing
+// it would change what the plug-in sees.
+std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const SettingValue& value, std::string& why);

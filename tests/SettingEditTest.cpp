@@ -1,0 +1,199 @@
+// --set: the value of the line in force changes and nothing else, in every
+// encoding and with every line end; the write never leaves a file half done.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "SettingEdit.h"
+#include "SettingWrite.h"
+#include "SettingsCheck.h"
+#include "support/TempDirectory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+SettingValue valueOf(const std::string& request) {
+    std::string why;
+    const auto value = settingValueOf(request, why);
+    EXPECT_TRUE(value.has_value()) << request << ": " << why;
+    return value.value_or(SettingValue{});
+}
+
+std::string utf16(const std::string& ascii, bool little) {
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : ascii) bytes += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return bytes;
+}
+
+TEST(SettingEdit, ChangesOnlyTheValueOfTheLineInForce) {
+    struct Case {
+        const char* what;
+        std::string before;
+        const char* request;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"the line in force, not an earlier one", "bHover: 45\r\nbHover: 0x45\r\n", "bHover=F", "bHover: 45\r\nbHover: 0x46\r\n"},
+        {"a trailing comment kept", "bHover: 0x45 ; E key\n", "bHover=G", "bHover: 0x47 ; E key\n"},
+        {"without 0x, as the player writes it", "bHover:45\n", "bHover=0x46", "bHover:46\n"},
+        {"0X kept", "bThrow: 0X01\n", "bThrow=RMB", "bThrow: 0X02\n"},
+        {"a speed", "Speed_z: 5 (up)\r\n", "Speed_z=7.5", "Speed_z: 7.5 (up)\r\n"},
+        {"LF line ends", "bHover: 45\nSpeed_x: 10\n", "Speed_x=2", "bHover: 45\nSpeed_x: 2\n"},
+        {"no line: one added with the file's line end", "bHover: 45\r\n", "Speed_y=3", "bHover: 45\r\nSpeed_y: 3\r\n"},
+        {"no line, LF", "bHover: 45\n", "bThrow=0x02", "bHover: 45\nbThrow: 0x02\n"},
+        {"the last line without a line end", "bHover: 45\r\nSpeed_x: 10", "Speed_x=20", "bHover: 45\r\nSpeed_x: 20"},
+        {"added after a last line without a line end", "bHover: 45", "bThrow=2", "bHover: 45\r\nbThrow: 0x02\r\n"},
+        {"a line that names two settings", "bHover bThrow: 2D\n", "bHover=46", "bHover bThrow: 46\n"},
+        {"a line of two names, setting the one passed over", "bHover bThrow: 2D\n", "bThrow=1",
+         "bHover bThrow: 2D\nbThrow: 0x01\n"},
+        {"a commented-looking line in force", "# bHover: 45\n", "bHover=F", "# bHover: 46\n"},
+        {"a line in force without a colon is left, and one added", "bHover 0x46\n", "bHover=F",
+         "bHover 0x46\nbHover: 0x46\n"},
+        {"a failing line is not the line in force", "bHover: 0x45\nbHover: zz\n", "bHover=F",
+         "bHover: 0x46\nbHover: zz\n"},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "bHover: 0x45 \xC3\xA9\r\n", "bHover=F",
+         "\xEF\xBB\xBF" "bHover: 0x46 \xC3\xA9\r\n"},
+        {"UTF-16 little-endian", utf16("bHover: 0x45\r\n", true), "bHover=F", utf16("bHover: 0x46\r\n", true)},
+        {"UTF-16 big-endian, a line added", utf16("bHover: 0x45\r\n", false), "Speed_x=2",
+         utf16("bHover: 0x45\r\nSpeed_x: 2\r\n", false)},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        const auto edit = withSettingValue(c.before, valueOf(c.request), why);
+        ASSERT_TRUE(edit.has_value()) << c.what << ": " << why;
+        EXPECT_EQ(edit->bytes, c.after) << c.what;
+    }
+}
+
+TEST(SettingEdit, RefusesWhatDoesNotReadAsMeant) {
+    struct Case {
+        const char* request;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"bHovr=F", "is not a setting"},           {"bHover", "is not SETTING=VALUE"},
+        {"bHover=zz", "neither a key's name"},     {"bHover=0x0B", "no key of a keyboard or mouse sends"},
+        {"bHover=45 46", "neither a key's name"}, {"Speed_x=1,5", "is not a number"},
+        {"Speed_x=2e", "is not a number"},        {"Speed_x=1e39", "is not a number"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_FALSE(settingValueOf(c.request, why).has_value()) << c.request;
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.request << ": " << why;
+    }
+    std::string why;
+    const std::string noMark = std::string("b\0H\0o\0v\0e\0r\0:\0 \0" "4\0" "5\0\r\0\n\0", 24);
+    EXPECT_FALSE(withSettingValue(noMark, valueOf("bHover=F"), why).has_value());
+    EXPECT_NE(why.find("UTF-16 without a byte-order mark"), std::string::npos) << why;
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+class SettingWrite : public testing::Test {
+protected:
+    TempDirectory directory;
+    const std::string original = "bHover: 0x45 ; E\r\nbThrow: 0x01\r\n";
+    void SetUp() override {
+        write("ScriptHookV.dll", "");
+        write("Kelvanspur.asi", "");
+        write(settingsFileName, original);
+    }
+    int set(const std::vector<std::string>& requests, std::string& out, const SettingWriteSeams& seams = {}) {
+        std::vector<SettingValue> values;
+        for (const std::string& request : requests) values.push_back(valueOf(request));
+        std::ostringstream report;
+        const int status = setSettingValues(settingsFileName, values, report, 0, seams);
+        out = report.str();
+        return status;
+    }
+};
+
+TEST_F(SettingWrite, KeepsThePreviousVersionAndChecksTheResult) {
+    std::string out;
+    EXPECT_EQ(set({"bHover=F"}, out), 0) << out;
+    EXPECT_EQ(fileText(settingsFileName), "bHover: 0x46 ; E\r\nbThrow: 0x01\r\n");
+    EXPECT_EQ(fileText(std::string(settingsFileName) + ".bak"), original);
+    EXPECT_NE(out.find("Set bHover to 0x46 (F) on line 1."), std::string::npos) << out;
+    EXPECT_NE(out.find("A running game picks the new values up at its next pass."), std::string::npos);
+    EXPECT_NE(out.find("All well"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(std::string(settingsFileName) + ".new"));
+}
+
+TEST_F(SettingWrite, ASaveBetweenTheReadAndTheWriteIsReadAgain) {
+    int saves = 0;
+    SettingWriteSeams seams;
+    seams.afterRead = [&] {
+        if (saves++ == 0) write(settingsFileName, "bHover: 0x45\r\nSpeed_x: 3\r\n");
+    };
+    std::string out;
+    EXPECT_EQ(set({"bHover=F"}, out, seams), 0) << out;
+    EXPECT_EQ(fileText(settingsFileName), "bHover: 0x46\r\nSpeed_x: 3\r\n");
+    EXPECT_EQ(saves, 2);
+}
+
+TEST_F(SettingWrite, AFailedReplaceLeavesTheFileAsItWas) {
+    SettingWriteSeams seams;
+    seams.replace = [](const fs::path&, const fs::path&) { return std::make_error_code(std::errc::permission_denied); };
+    std::string out;
+    EXPECT_EQ(set({"bHover=F"}, out, seams), 2);
+    EXPECT_EQ(fileText(settingsFileName), original);
+    EXPECT_NE(out.find("Nothing was written"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(std::string(settingsFileName) + ".new"));
+}
+
+TEST_F(SettingWrite, AResultThatDoesNotReadAsMeantIsUndone) {
+    SettingWriteSeams seams;
+    seams.replace = [](const fs::path& from, const fs::path& to) {
+        std::error_code error;
+        fs::rename(from, to, error);
+        write(to, "bHover: 0x47\r\n");  // not what was written
+        return error;
+    };
+    std::string out;
+    EXPECT_EQ(set({"bHover=F"}, out, seams), 2);
+    EXPECT_EQ(fileText(settingsFileName), original);
+    EXPECT_NE(out.find("the previous version is back"), std::string::npos) << out;
+}
+
+TEST_F(SettingWrite, RefusesAFileItMustNotTouch) {
+    std::string out;
+    fs::permissions(settingsFileName, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_EQ(set({"bHover=F"}, out), 2);
+    EXPECT_NE(out.find("is read-only"), std::string::npos) << out;
+    fs::permissions(settingsFileName, fs::perms::owner_write, fs::perm_options::add);
+    fs::remove(settingsFileName);
+    fs::create_directory(settingsFileName);
+    EXPECT_EQ(set({"bHover=F"}, out), 2);
+    EXPECT_NE(out.find("it is a folder"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(std::string(settingsFileName) + ".bak"));
+}
+
+TEST_F(SettingWrite, AMissingFileIsMadeFromTheSample) {
+    fs::remove(settingsFileName);
+    std::string out;
+    EXPECT_EQ(set({"bHover=F"}, out), 0) << out;
+    EXPECT_NE(out.find("made from the sample"), std::string::npos) << out;
+    std::ifstream sample(SAMPLE_SETTINGS_FILE);
+    std::stringstream text;
+    text << sample.rdbuf();
+    std::string expected;
+    for (const char c : text.str()) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::size_t at = expected.find("bHover: 0x45");
+    ASSERT_NE(at, std::string::npos);
+    expected.replace(at, 12, "bHover: 0x46");
+    EXPECT_EQ(fileText(settingsFileName), expected);
+}
+
+}  // namespace
