@@ -32,6 +32,7 @@ add_executable(unit_tests
   tests/GrabTest.cpp
   tests/SettingsCheckerTest.cpp
   tests/SettingEditTest.cpp
+  tests/CompanionTest.cpp
   tests/ReaderDifferentialTest.cpp
 )
 target_link_libraries(unit_tests PRIVATE kelvanspur_logic fake_host fake_files settings_checker

@@ -156,6 +156,12 @@ if(KELVANSPUR_WINE_TESTS)
     COMMAND ${checker} 2 "move scripts.Kelvanspur_by_MUSKATI.ini here" ${checker_exe}
     WORKING_DIRECTORY ${too_deep})
 
+  # The window as a companion: H, F, Y sets the hover key; a save is checked again.
+  add_test(NAME SettingsCheckExe.CompanionSetsAKeyAndChecksASave
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/companion.py ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
+            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> ${CMAKE_BINARY_DIR}/runs/companion
+            ${RELEASE_DIR}/Kelvanspur_by_MUSKATI.ini)
+
   # --set from a script: the bytes written and the previous version kept.
   add_test(NAME SettingsCheckExe.SetsValuesKeepingEveryOtherByte
     COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/set-values.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh

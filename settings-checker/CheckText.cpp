@@ -79,6 +79,60 @@ std::size_t utf8SequenceAt(std::string_view text) {
     return length;
 }
 
+namespace {
+
+std::size_t columnsOf(std::string_view text) {
+    std::size_t columns = 0;
+    for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return columns;
+}
+
+}  // namespace
+
+// Each line broken between words to fit `width` columns, its continuation
+// indented under its text. A word longer than the line is broken after a
+// path separator where it has one.
+std::string wrapped(std::string_view text, int width) {
+    if (width <= 0) return std::string(text);
+    // A line that fills the last column makes a console start a new line of its own.
+    const std::size_t room = static_cast<std::size_t>(width > 20 ? width - 1 : 19);
+    std::string out;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::size_t indent = std::min(line.find_first_not_of(' '), line.size()) + 2;
+        std::string prefix;
+        while (columnsOf(prefix) + columnsOf(line) > room) {
+            const std::size_t fits = room - columnsOf(prefix);
+            std::size_t cut = 0, columns = 0;
+            for (std::size_t i = 0; i < line.size() && columns <= fits; ++i) {
+                if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
+                if (line[i] == ' ' && i > 0 && line.find_first_not_of(' ') < i) cut = i;
+                ++columns;
+            }
+            if (cut == 0) {
+                std::size_t bytes = 0;
+                for (std::size_t columns = 0; bytes < line.size() && columns < fits; ++columns) {
+                    do ++bytes;
+                    while (bytes < line.size() && (static_cast<unsigned char>(line[bytes]) & 0xC0) == 0x80);
+                }
+                const std::string_view head = line.substr(0, bytes);
+                const std::size_t separator = head.find_last_of("\\/");
+                cut = separator != std::string_view::npos && separator > 0 ? separator + 1 : head.size();
+                out += prefix + std::string(line.substr(0, cut)) + "\n";
+                line.remove_prefix(cut);
+            } else {
+                out += prefix + std::string(line.substr(0, cut)) + "\n";
+                line.remove_prefix(cut + 1);
+            }
+            prefix.assign(indent, ' ');
+        }
+        out += prefix + std::string(line) + "\n";
+    }
+    return out;
+}
+
 std::string printable(std::string_view text) {
     std::string shown;
     shown.reserve(text.size());

@@ -19,6 +19,10 @@ const char* encodingName(TextEncoding encoding);
 // Why a value does not read, as the end of "\"zz\" ...".
 std::string failureReason(ValueFailure failure, bool keyCode);
 
+// Each line broken between words to fit a console of `width` columns
+// (0: as it is), its continuation indented under its text.
+std::string wrapped(std::string_view text, int width);
+
 // The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
 std::size_t utf8SequenceAt(std::string_view text);
 

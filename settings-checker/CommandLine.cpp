@@ -15,14 +15,15 @@ bool asksForHelp(const std::string& argument) {
 }
 
 void printUsage(std::ostream& out) {
-    out << "usage: kelvanspur-settings-check [--json] [FILE|FOLDER]\n"
+    out << "usage: kelvanspur-settings-check [--json | --watch] [FILE|FOLDER]\n"
            "       kelvanspur-settings-check --set SETTING=VALUE... [FILE|FOLDER]\n"
            "       kelvanspur-settings-check --keys | --version | --help\n"
            "Explains what each line of the settings file (by default "
         << settingsFileName
         << " in the current folder; for a folder, the one in it) does to the plug-in's settings, what keeps an edit "
            "from working, and what to do.\n"
-           "--json prints the same as JSON; --keys lists the key codes.\n"
+           "--json prints the same as JSON; --keys lists the key codes; --watch keeps the window open, checks "
+           "every save and sets a key by pressing it, as a double-clicked checker does.\n"
            "--set bHover=F, --set bThrow=\"Right mouse button\", --set Speed_z=7.5 (repeatable) writes the values "
            "into the file, keeping every other byte and the previous version as .bak, then checks it.\n"
            "Exit status: 0 nothing failed or warned; 1 a value failed or a warning; 2 the file cannot be read; "
@@ -31,7 +32,8 @@ void printUsage(std::ostream& out) {
 
 }  // namespace
 
-int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, int width) {
+int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, int width,
+                     std::string* checked) {
     bool json = false;
     std::string path = settingsFileName;
     bool pathGiven = false;
@@ -83,5 +85,6 @@ int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& ou
     }
     const SettingsCheck check = checkSettingsFile(path);
     out << (json ? describeJson(check) : describeText(check, width));
+    if (checked && !json) *checked = path;
     return check.exitStatus();
 }

@@ -31,6 +31,43 @@ void waitForAKey() {
     _getch();
 }
 
+namespace {
+
+DWORD inputModeBefore = 0;
+bool inputModeChanged = false;
+
+}  // namespace
+
+std::optional<ConsoleEvent> nextConsoleEvent(int milliseconds) {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (!inputModeChanged && GetConsoleMode(input, &inputModeBefore)) {
+        // Clicks come as mouse events only with quick edit off.
+        SetConsoleMode(input, ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS);
+        inputModeChanged = true;
+    }
+    if (WaitForSingleObject(input, milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds)) != WAIT_OBJECT_0) {
+        return std::nullopt;
+    }
+    INPUT_RECORD record;
+    DWORD read = 0;
+    if (!ReadConsoleInputW(input, &record, 1, &read) || read == 0) return std::nullopt;
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
+        return ConsoleEvent{.kind = ConsoleEvent::Kind::keyDown, .virtualKey = record.Event.KeyEvent.wVirtualKeyCode,
+                            .buttons = 0};
+    }
+    // A click, not a move or a turn of the wheel, whose state holds the wheel's turn.
+    const DWORD notClicks = MOUSE_MOVED | MOUSE_WHEELED | MOUSE_HWHEELED;
+    if (record.EventType == MOUSE_EVENT && (record.Event.MouseEvent.dwEventFlags & notClicks) == 0) {
+        return ConsoleEvent{.kind = ConsoleEvent::Kind::mouse, .virtualKey = 0,
+                            .buttons = record.Event.MouseEvent.dwButtonState & 0x1F};
+    }
+    return std::nullopt;
+}
+
+void restoreConsoleInput() {
+    if (inputModeChanged) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), inputModeBefore);
+}
+
 int outputColumns() {
     CONSOLE_SCREEN_BUFFER_INFO screen;
     if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &screen)) return 0;
@@ -57,6 +94,8 @@ void writeText(StandardStream stream, std::string_view utf8) {
 ConsoleState currentConsole() { return {}; }
 void waitForAKey() {}
 int outputColumns() { return 0; }
+std::optional<ConsoleEvent> nextConsoleEvent(int) { return std::nullopt; }
+void restoreConsoleInput() {}
 
 void writeText(StandardStream stream, std::string_view utf8) {
     std::FILE* file = stream == StandardStream::output ? stdout : stderr;

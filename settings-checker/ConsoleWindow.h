@@ -18,9 +18,18 @@ void waitForAKey();
 // to a file or a pipe, which nothing wraps.
 int outputColumns();
 
+#include <optional>
 #include <string_view>
+
+#include "Companion.h"
 
 enum class StandardStream { output, error };
 // UTF-8 text: to a console as its characters, whatever the console's code
 // page; to a file or a pipe as the bytes it is.
 void writeText(StandardStream stream, std::string_view utf8);
+
+// The console's next key press or mouse event within `milliseconds` (-1:
+// no limit); mouse events are switched on at the first call.
+std::optional<ConsoleEvent> nextConsoleEvent(int milliseconds);
+// The console's input as it was before the first call.
+void restoreConsoleInput();

@@ -91,8 +91,10 @@ std::string describeJson(const SettingsCheck& check);
 // The command line: [--json] [FILE|FOLDER], --keys, --version or --help;
 // returns the exit status. Reports go to `out`; `err` only for a command
 // line it does not understand.
+// `checked`, when given, is told the file of a plain check, which a
+// companion window may then watch.
 int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                     int width = 0);
+                     int width = 0, std::string* checked = nullptr);
 
 // For the rooms: what one line does, and what the file around the lines is.
 LineFinding findLine(long number, std::string_view line, const SettingsLineReading& reading,

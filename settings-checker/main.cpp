@@ -1,18 +1,49 @@
+#include <algorithm>
+#include <ctime>
 #include <sstream>
 
+#include "Companion.h"
 #include "ConsoleWindow.h"
 #include "FileBytes.h"
 #include "SettingsCheck.h"
 
 namespace {
 
-int run(const std::vector<std::string>& arguments) {
+std::string timeNow() {
+    const std::time_t now = std::time(nullptr);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", std::localtime(&now));
+    return text;
+}
+
+int run(std::vector<std::string> arguments) {
+    // Asked for, or double-clicked: the window stays as a companion.
+    const auto watchAt = std::find(arguments.begin(), arguments.end(), "--watch");
+    const bool watchAsked = watchAt != arguments.end();
+    if (watchAsked) arguments.erase(watchAt);
+    const ConsoleState console = currentConsole();
+    const bool ownWindow = waitsBeforeClosing(console);
     std::ostringstream out, err;
-    const int status = runSettingsCheck(arguments, out, err, outputColumns());
-    writeText(StandardStream::output, out.str());
+    std::string checked;
+    const int status = runSettingsCheck(arguments, out, err, outputColumns(), &checked);
+    const bool companion = (watchAsked || ownWindow) && console.outputIsConsole && !checked.empty();
+    if (!companion) {
+        writeText(StandardStream::output, out.str());
+        writeText(StandardStream::error, err.str());
+        if (ownWindow) waitForAKey();
+        return status;
+    }
     writeText(StandardStream::error, err.str());
-    if (waitsBeforeClosing(currentConsole())) waitForAKey();
-    return status;
+    const std::filesystem::path file = pathOfUtf8(checked);
+    const CompanionSeams seams{
+        .nextEvent = nextConsoleEvent,
+        .stamp = [&](FileStamp& stamp) { return stampOfFileOnDisk(file.c_str(), stamp); },
+        .timeNow = timeNow,
+        .show = [](std::string_view text) { writeText(StandardStream::output, text); },
+    };
+    const int last = runCompanion(checked, outputColumns(), seams);
+    restoreConsoleInput();
+    return last;
 }
 
 }  // namespace

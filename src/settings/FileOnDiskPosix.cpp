@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "FileSystem.h"
+#include "PosixFiles.h"
 
 namespace {
 
@@ -51,3 +52,5 @@ std::string fullPathOf(const char* path) {
     const std::filesystem::path full = std::filesystem::absolute(path, error);
     return error ? std::string(path) : full.string();
 }
+
+StampResult stampOfFileOnDisk(const char* path, FileStamp& stamp) { return posixFiles::stampOf(path, stamp); }

@@ -56,3 +56,5 @@ struct FileOpening {
 [[nodiscard]] FileOpening openFileOnDisk(const SystemPathChar* path);
 // The full path the system makes of `path` (a device as \\.\COM1).
 [[nodiscard]] std::basic_string<SystemPathChar> fullPathOf(const SystemPathChar* path);
+// As stampOf, for a path of the system's own kind.
+[[nodiscard]] StampResult stampOfFileOnDisk(const SystemPathChar* path, FileStamp& stamp);

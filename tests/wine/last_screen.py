@@ -4,11 +4,12 @@
 
 last_screen.py WINE_RUN PREFIX CHECKER FOLDER STATUS EXPECTED...
 
-Runs CHECKER with no argument in FOLDER, presses a key when it asks for one,
-and rebuilds the rows the window showed. It fails unless the checker ends
-with STATUS, no row is wider than the window, the words are those of the
-same report written to a pipe (so a line is broken only between words), and
-each EXPECTED text is in the last 20 rows. It prints those 20 rows.
+Runs CHECKER with no argument in FOLDER, presses Esc once it shows its
+companion's last line, and rebuilds the rows the window showed. It fails
+unless the checker ends with STATUS, no row is wider than the window, the
+words are those of the same report written to a pipe (so a line is broken
+only between words), and each EXPECTED text is in the last 20 rows. It
+prints those 20 rows.
 """
 
 import fcntl
@@ -23,6 +24,7 @@ import termios
 import time
 
 COLUMNS, ROWS, LAST = 80, 25, 20
+FOOTER_END = "Esc: close."
 
 
 def rows_shown(raw):
@@ -53,8 +55,8 @@ def run_in_console(command, folder):
             if not data:
                 break
             raw += data
-        if not pressed and "Press any key" in "\n".join(rows_shown(raw)):
-            os.write(terminal, b"x")
+        if not pressed and FOOTER_END in "\n".join(rows_shown(raw)):
+            os.write(terminal, b"\x1b")
             pressed = True
     else:
         os.kill(pid, 9)
@@ -75,18 +77,17 @@ def main():
     if got != int(status):
         failures.append(f"exit status {got}, not {status}")
     if not pressed:
-        failures.append("the checker did not ask for a key before closing its window")
+        failures.append("the checker's window did not stay open as a companion")
     failures += [f"row wider than {COLUMNS} columns: {row!r}" for row in rows if len(row) > COLUMNS]
     piped = subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL, capture_output=True, text=True).stdout
     shown = []
     for row in rows:
-        if "Press any key" in row:
-            continue
         words = row.split()
         # A path longer than a row is broken after one of its separators.
         if shown and words and shown[-1].endswith(("\\", "/")):
             shown[-1] += words.pop(0)
         shown += words
+    # The window's text is the report, then the companion's line.
     if shown[: len(piped.split())] != piped.split():
         at = next(i for i, (a, b) in enumerate(zip(shown + [""], piped.split())) if a != b)
         failures.append(f"the window's words differ from the report's at {shown[at:at + 3]} against "

@@ -1,0 +1,146 @@
+#include "Companion.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "CheckText.h"
+#include "SettingWrite.h"
+#include "SettingsCheck.h"
+#include "VirtualKeyNames.h"
+
+namespace {
+
+constexpr std::uint16_t escape = 0x1B;
+
+const SettingDescription& settingNamed(std::string_view name) {
+    return *std::find_if(std::begin(settingsTable), std::end(settingsTable),
+                         [&](const SettingDescription& setting) { return setting.name == name; });
+}
+
+struct Watched {
+    StampResult found = StampResult::missing;
+    FileStamp stamp;
+    friend bool operator==(const Watched&, const Watched&) = default;
+};
+
+Watched watch(const CompanionSeams& seams) {
+    Watched now;
+    now.found = seams.stamp(now.stamp);
+    return now;
+}
+
+int showCheck(const std::string& path, int width, const CompanionSeams& seams, const std::string& heading) {
+    const SettingsCheck check = checkSettingsFile(path);
+    seams.show(heading + describeText(check, width) + "\n" + companionFooter + "\n");
+    return check.exitStatus();
+}
+
+// The next key pressed or mouse button clicked, as a virtual-key code; 0
+// when Esc cancels. Esc twice chooses Esc itself.
+std::int32_t capturedKey(const CompanionSeams& seams, const char* purpose) {
+    seams.show(std::string("\nPress the key or mouse button ") + purpose + " (Esc: cancel)\n");
+    std::uint32_t buttons = 0;
+    bool escapeOnce = false;
+    for (;;) {
+        const std::optional<ConsoleEvent> event = seams.nextEvent(-1);
+        if (!event) continue;
+        std::int32_t code = 0;
+        if (event->kind == ConsoleEvent::Kind::mouse) {
+            code = mouseButtonCode(buttons, event->buttons);
+            buttons = event->buttons;
+        } else {
+            code = event->virtualKey;
+        }
+        if (code == 0) continue;
+        if (code == escape && !escapeOnce) {
+            seams.show("Esc again chooses Esc itself; any other key cancels.\n");
+            escapeOnce = true;
+            continue;
+        }
+        if (escapeOnce && code != escape) return 0;
+        return code;
+    }
+}
+
+bool confirmed(const CompanionSeams& seams) {
+    for (;;) {
+        const std::optional<ConsoleEvent> event = seams.nextEvent(-1);
+        if (!event || event->kind != ConsoleEvent::Kind::keyDown) continue;
+        if (event->virtualKey == 'Y') return true;
+        if (event->virtualKey == 'N' || event->virtualKey == escape) return false;
+    }
+}
+
+void setByPressing(const std::string& path, int width, const CompanionSeams& seams, const SettingDescription& setting,
+                   const SettingDescription& other) {
+    const bool hover = setting.name == "bHover";
+    const std::int32_t code = capturedKey(seams, hover ? "to hold to grab" : "to press and release to throw");
+    if (code == 0) {
+        seams.show("Cancelled: nothing was written.\n" + std::string(companionFooter) + "\n");
+        return;
+    }
+    if (isNoKey(code)) {
+        seams.show(describeKeyCode(code) + " is a code the plug-in cannot use: nothing was written.\n" +
+                   companionFooter + "\n");
+        return;
+    }
+    std::string question = std::string(setting.name) + ": " + describeKeyCode(code) + ".";
+    const SettingsCheck check = checkSettingsFile(path);
+    if (check.readable && check.inForce.*other.keyCode == code) {
+        // Piece by piece: GCC 12 warns of an overlap, wrongly, in one long sum of strings.
+        question += ' ';
+        question += other.name;
+        question += " is " + describeKeyCode(code) + " too: that works, but then the ";
+        question += hover ? "hover key also throws." : "throw key also grabs.";
+    }
+    seams.show(question + " Write it? (Y/N)\n");
+    if (!confirmed(seams)) {
+        seams.show("Nothing was written.\n" + std::string(companionFooter) + "\n");
+        return;
+    }
+    std::ostringstream report;
+    setSettingValues(path, {SettingValue{.setting = &setting, .keyCode = code, .speed = 0}}, report, width);
+    report << '\n' << companionFooter << '\n';
+    seams.show('\n' + report.str());
+}
+
+}  // namespace
+
+std::int32_t mouseButtonCode(std::uint32_t before, std::uint32_t now) {
+    const std::uint32_t pressed = now & ~before;
+    constexpr std::pair<std::uint32_t, std::int32_t> buttons[] = {
+        {0x01, 0x01}, {0x02, 0x02}, {0x04, 0x04}, {0x08, 0x05}, {0x10, 0x06}};
+    for (const auto& [bit, code] : buttons) {
+        if (pressed & bit) return code;
+    }
+    return 0;
+}
+
+int runCompanion(const std::string& path, int width, const CompanionSeams& console) {
+    // Everything shown fits the window's width, broken between words.
+    CompanionSeams seams = console;
+    seams.show = [&](std::string_view text) { console.show(wrapped(text, width)); };
+    int status = showCheck(path, width, seams, "");
+    Watched seen = watch(seams);
+    for (;;) {
+        const std::optional<ConsoleEvent> event = seams.nextEvent(companionPollMilliseconds);
+        if (event && event->kind == ConsoleEvent::Kind::keyDown) {
+            if (event->virtualKey == escape) return status;
+            const bool hover = event->virtualKey == 'H';
+            if (hover || event->virtualKey == 'T') {
+                const SettingDescription& hoverKey = settingNamed("bHover");
+                const SettingDescription& throwKey = settingNamed("bThrow");
+                setByPressing(path, width, seams, hover ? hoverKey : throwKey, hover ? throwKey : hoverKey);
+                // The write changed the file: its check is the new answer, not a save of the player's.
+                seen = watch(seams);
+                status = checkSettingsFile(path).exitStatus();
+            }
+            continue;
+        }
+        const Watched now = watch(seams);
+        if (now == seen) continue;
+        seen = now;
+        const std::string what = now.found == StampResult::missing ? "Gone at " : "Saved at ";
+        status = showCheck(path, width, seams, "\n" + what + seams.timeNow() + ":\n\n");
+    }
+}
