@@ -45,23 +45,29 @@ std::optional<ConsoleEvent> nextConsoleEvent(int milliseconds) {
         SetConsoleMode(input, ENABLE_MOUSE_INPUT | ENABLE_EXTENDED_FLAGS);
         inputModeChanged = true;
     }
-    if (WaitForSingleObject(input, milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds)) != WAIT_OBJECT_0) {
-        return std::nullopt;
+    // Moves of the mouse and other records are passed over until the time is up,
+    // so that no answer comes sooner than asked unless it is a key or a click.
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(milliseconds < 0 ? 0 : milliseconds);
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        if (milliseconds >= 0 && now >= deadline) return std::nullopt;
+        const DWORD wait = milliseconds < 0 ? INFINITE : static_cast<DWORD>(deadline - now);
+        if (WaitForSingleObject(input, wait) != WAIT_OBJECT_0) return std::nullopt;
+        INPUT_RECORD record;
+        DWORD read = 0;
+        if (!ReadConsoleInputW(input, &record, 1, &read) || read == 0) return std::nullopt;
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
+            return ConsoleEvent{.kind = ConsoleEvent::Kind::keyDown,
+                                .virtualKey = record.Event.KeyEvent.wVirtualKeyCode,
+                                .buttons = 0};
+        }
+        // A click, not a move or a turn of the wheel, whose state holds the wheel's turn.
+        const DWORD notClicks = MOUSE_MOVED | MOUSE_WHEELED | MOUSE_HWHEELED;
+        if (record.EventType == MOUSE_EVENT && (record.Event.MouseEvent.dwEventFlags & notClicks) == 0) {
+            return ConsoleEvent{.kind = ConsoleEvent::Kind::mouse, .virtualKey = 0,
+                                .buttons = record.Event.MouseEvent.dwButtonState & 0x1F};
+        }
     }
-    INPUT_RECORD record;
-    DWORD read = 0;
-    if (!ReadConsoleInputW(input, &record, 1, &read) || read == 0) return std::nullopt;
-    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
-        return ConsoleEvent{.kind = ConsoleEvent::Kind::keyDown, .virtualKey = record.Event.KeyEvent.wVirtualKeyCode,
-                            .buttons = 0};
-    }
-    // A click, not a move or a turn of the wheel, whose state holds the wheel's turn.
-    const DWORD notClicks = MOUSE_MOVED | MOUSE_WHEELED | MOUSE_HWHEELED;
-    if (record.EventType == MOUSE_EVENT && (record.Event.MouseEvent.dwEventFlags & notClicks) == 0) {
-        return ConsoleEvent{.kind = ConsoleEvent::Kind::mouse, .virtualKey = 0,
-                            .buttons = record.Event.MouseEvent.dwButtonState & 0x1F};
-    }
-    return std::nullopt;
 }
 
 void restoreConsoleInput() {
