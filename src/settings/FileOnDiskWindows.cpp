@@ -1,11 +1,7 @@
 #include <string>
 
 #include "FileSystem.h"
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "WindowsFileStamp.h"
 
 namespace {
 
@@ -67,20 +63,7 @@ std::wstring fullPathOf(const wchar_t* path) {
 
 StampResult stampOfFileOnDisk(const wchar_t* path, FileStamp& stamp) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? StampResult::missing
-                                                                              : StampResult::unknown;
-    }
-    const auto ticksOf = [](FILETIME time) {
-        return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    stamp = FileStamp{
-        .size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
-        .lastWriteTime = ticksOf(data.ftLastWriteTime),
-        .creationTime = ticksOf(data.ftCreationTime),
-        .fileId = 0,
-        .attributes = data.dwFileAttributes,
-    };
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return stampResultOf(GetLastError());
+    stamp = stampFrom(data);
     return StampResult::stamped;
 }

@@ -1,17 +1,5 @@
 #include "FileSystem.h"
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
-namespace {
-
-std::uint64_t ticksOf(FILETIME time) {
-    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
-}  // namespace
+#include "WindowsFileStamp.h"
 
 FileHandle openForReading(const char* path) {
     // Sharing read, write and delete lets an editor rewrite or delete the
@@ -32,18 +20,7 @@ void closeFile(FileHandle file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
 StampResult stampOf(const char* path, FileStamp& stamp) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? StampResult::missing
-                                                                              : StampResult::unknown;
-    }
-    // The last access time is left out: reading the file changes it.
-    stamp = FileStamp{
-        .size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
-        .lastWriteTime = ticksOf(data.ftLastWriteTime),
-        .creationTime = ticksOf(data.ftCreationTime),
-        .fileId = 0,
-        .attributes = data.dwFileAttributes,
-    };
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return stampResultOf(GetLastError());
+    stamp = stampFrom(data);
     return StampResult::stamped;
 }
