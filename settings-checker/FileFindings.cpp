@@ -50,7 +50,9 @@ void noteNearNames(SettingsCheck& check, const fs::path& file, bool there) {
                                           .text = inQuotes(other) + " is here, but the plug-in reads only a file " +
                                                   "named exactly " + settingsFileName + (txt ? hidden : ""),
                                           .fix = "rename " + inQuotes(other) + " to " + settingsFileName});
-        } else if (fs::last_write_time(file.parent_path() / pathOfUtf8(other), error) > written) {
+        } else if (lowerAscii(other) != lowerAscii(std::string(settingsFileName) + ".bak") &&
+                   fs::last_write_time(file.parent_path() / pathOfUtf8(other), error) > written) {
+            // The previous version that --set keeps is newer than nothing the player edited.
             check.fileWarnings.push_back({.code = "newerNearFile",
                                           .text = inQuotes(other) + " beside it was saved later: if that is the file " +
                                                   "you edited, the plug-in does not see the edit, as it reads only " +

@@ -107,16 +107,12 @@ int setSettingValues(const std::string& path, const std::vector<SettingValue>& v
     }
 
     const fs::path fresh = beside(file, ".new"), backup = beside(file, ".bak");
-    if (!writeWhole(fresh, after)) {
-        std::error_code ignored;
-        fs::remove(fresh, ignored);
-        return refuse(out, "the folder of " + shown + " cannot be written");
-    }
     std::error_code error;
     if (!created) fs::copy_file(file, backup, fs::copy_options::overwrite_existing, error);
-    if (error) {
+    if (error) return refuse(out, "the previous version cannot be kept as " + utf8Of(backup.filename()));
+    if (!writeWhole(fresh, after)) {
         fs::remove(fresh, error);
-        return refuse(out, "the previous version cannot be kept as " + utf8Of(backup.filename()));
+        return refuse(out, "the folder of " + shown + " cannot be written");
     }
     if (const std::error_code replaced = replaceFile(fresh, file, seams)) {
         fs::remove(fresh, error);

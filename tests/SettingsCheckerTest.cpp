@@ -126,6 +126,8 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          "rename \"Kelvanspur_by_MUSKATI.ini.txt\" to Kelvanspur_by_MUSKATI.ini"},
         {"a copy, only", [] { gameFolder(), write("Kelvanspur_by_MUSKATI (1).ini", complete); }, 2,
          {"\"Kelvanspur_by_MUSKATI (1).ini\" is here"}},
+        {"the previous version --set keeps, newer than the file",
+         [] { settingsAndAnOlderSample("Kelvanspur_by_MUSKATI.ini.bak", complete); }, 0, {"All well"}},
         {"a .ini.txt newer than the file", [] { settingsAndAnOlderSample("Kelvanspur_by_MUSKATI.ini.txt", complete); },
          1, {"\"Kelvanspur_by_MUSKATI.ini.txt\" beside it was saved later", "does not see the edit"},
          "save it as Kelvanspur_by_MUSKATI.ini instead"},
