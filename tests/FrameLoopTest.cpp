@@ -30,7 +30,7 @@ TEST_F(FrameLoop, GateEndsThePassAtItsFirstFailingTest) {
          weaponQuery + Trace{"scriptWait(0)"}},
         {"hover key up", [](FakeWorld& w) { w.keyStates.erase(0x45); },
          weaponQuery + Trace{"GetKeyState(69)", "scriptWait(0)"}},
-        {"only the toggle bit 0x8000 set", [](FakeWorld& w) { w.keyStates[0x45] = -32768; },
+        {"only bit 0x8000 set, not the 0x80 the plug-in tests", [](FakeWorld& w) { w.keyStates[0x45] = -32768; },
          weaponQuery + Trace{"GetKeyState(69)", "scriptWait(0)"}},
         {"another weapon", [](FakeWorld& w) { w.selectedWeapon = 0x1B06D571; },
          weaponQuery + Trace{"GetKeyState(69)", "hashOfName(\"WEAPON_RAILGUN\")", "scriptWait(0)"}},

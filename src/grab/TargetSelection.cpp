@@ -11,7 +11,8 @@ void showGrabNotice() {
 
 bool thrown(HoldOutcome outcome) { return outcome == HoldOutcome::Thrown; }
 
-bool grabCharacterTarget(Character grabCharacter, const Settings& settings, Entity target) {
+// The character aimed at, or the vehicle it sits in; `grabCharacter` is the player who grabs.
+bool grabAimedCharacter(Character grabCharacter, const Settings& settings, Entity target) {
     if (!isFreeAimingAtEntity(playerIndex(), target)) return false;
     if (!isCharacterInAnyVehicle(target, false)) {
         return thrown(holdAndThrow(target, grabCharacter, settings));
@@ -30,13 +31,13 @@ bool selectTarget(Character grabCharacter, const Settings& settings, Entity& cur
     const bool freeAimed = freeAimTargetOf(playerIndex(), &currentTarget);
 
     // A lock-on target is treated as a character whatever it is.
-    if (lockedOn) return grabCharacterTarget(grabCharacter, settings, currentTarget);
+    if (lockedOn) return grabAimedCharacter(grabCharacter, settings, currentTarget);
     if (!freeAimed) {
         currentTarget = 0;
         return false;
     }
     if (isEntityCharacter(currentTarget)) {
-        return grabCharacterTarget(grabCharacter, settings, currentTarget);
+        return grabAimedCharacter(grabCharacter, settings, currentTarget);
     }
     if (isEntityVehicle(currentTarget)) {
         showGrabNotice();

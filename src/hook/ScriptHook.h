@@ -48,7 +48,10 @@ KELVANSPUR_HOST_IMPORT void nativeInit(UINT64 hash);
 KELVANSPUR_HOST_IMPORT void nativePush64(UINT64 word);
 KELVANSPUR_HOST_IMPORT UINT64* nativeCall();
 
-// GetKeyState reports "down" in bit 0x80 of the low byte; 0x8000 is not tested.
+// A key counts as down when bit 0x80, the top bit of GetKeyState's low
+// byte, is set. GetKeyState widens the key's state byte, whose down bit is
+// 0x80, so a key held down has 0x80 and 0x8000 alike; testing 0x80 keeps to
+// the byte itself. A value with 0x8000 alone does not count.
 inline bool keyIsDown(std::int32_t virtualKey) {
     return (static_cast<std::uint16_t>(GetKeyState(virtualKey)) & 0x80u) != 0;
 }
