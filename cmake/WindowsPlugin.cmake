@@ -63,7 +63,10 @@ if(KELVANSPUR_WINE_TESTS)
 
   # The Windows build of the checker, which reads the file with the plug-in's
   # own Windows file code: its output and exit status.
-  set(fixtures ${PROJECT_SOURCE_DIR}/tests/fixtures/checker)
+  # The checker runs in copies of the fixture folders, so that whatever it
+  # does to a folder happens in the build folder, never in the source tree.
+  file(COPY ${PROJECT_SOURCE_DIR}/tests/fixtures/checker DESTINATION ${CMAKE_BINARY_DIR}/runs)
+  set(fixtures ${CMAKE_BINARY_DIR}/runs/checker)
   set(checker ${PROJECT_SOURCE_DIR}/tools/expect-output.sh)
   set(checker_exe ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
       $<TARGET_FILE:kelvanspur-settings-check>)
