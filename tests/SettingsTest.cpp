@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <fstream>
+#include <vector>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -222,6 +223,8 @@ TEST(SettingsText, UnicodeFilesWithAByteOrderMarkReadAsTheirText) {
         // What follows a Unicode character is read on: it became one byte.
         {"a character beyond ASCII before the value", utf16(u"bHover:\u00E9 2D", true), -1, 0.5f},
         {"an odd byte at the end", utf16(u"bHover: 2D\n", true) + "\x41", 0x2D, 0.5f},
+        // Half a code unit is no character: not a "D" after the "2".
+        {"an odd byte right after the value", utf16(u"bHover: 2", true) + "D", 0x02, 0.5f},
     };
     for (const Case& c : cases) {
         Settings settings = before();
@@ -232,6 +235,23 @@ TEST(SettingsText, UnicodeFilesWithAByteOrderMarkReadAsTheirText) {
     Settings settings = before();
     readSettingsText(utf16(text, true), settings);
     EXPECT_EQ(settings.throwKeyText, "1A");
+}
+
+TEST(SettingsText, AByteOrderMarkIsNoTextAndUnitsBeyondAsciiAreQuestionMarks) {
+    // The first line as the reader reports it: the mark is not part of it.
+    std::vector<std::string> lines;
+    const SettingsLineReport report = [&](std::string_view line, const SettingsLineReading&) {
+        lines.emplace_back(line);
+    };
+    Settings settings = before();
+    readSettingsText(utf16(u"bHover: 2D\r\n", false), settings, &report);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "bHover: 2D");
+    // 0x80 and up become '?', never the low byte passed through as it is.
+    const std::string units = utf16(u"\u0080\u00FF\u0100A", true, false);
+    std::string narrow(units.size() / 2, '\0');
+    narrow.resize(narrowUtf16(units, TextEncoding::utf16LittleEndian, narrow.data()));
+    EXPECT_EQ(narrow, "???A");
 }
 
 TEST(ReadSettings, AUnicodeFileLargerThanOneReadIsReadWhole) {
