@@ -105,20 +105,22 @@ void referenceRead(const std::string& file, Settings& settings) {
         const std::size_t colon = line.find(':');
         const std::string value = colon == std::string::npos ? line : line.substr(colon + 1);
 
-        // The first setting of each kind, in the table's order, that the line names.
-        bool keyCodeDone = false, speedDone = false;
-        for (const SettingDescription& setting : settingsTable) {
-            if (!contains(line, std::string(setting.name).c_str())) continue;
-            if (setting.kind == SettingKind::keyCode && !keyCodeDone) {
-                keyCodeDone = true;
-                std::string& keyText = settings.*setting.text;
-                const std::string token = firstToken(value);
-                if (!token.empty()) keyText = token;
-                if (auto code = hexadecimal(keyText)) settings.*setting.keyCode = *code;
-            } else if (setting.kind == SettingKind::speed && !speedDone) {
-                speedDone = true;
-                if (auto number = decimal(value)) settings.*setting.speed = *number;
-            }
+        // Of the key codes, bHover before bThrow; of the speeds, Speed_x
+        // before Speed_y before Speed_z: the first the line names is set.
+        if (contains(line, "bHover") || contains(line, "bThrow")) {
+            const bool hover = contains(line, "bHover");
+            std::string& keyText = hover ? settings.hoverKeyText : settings.throwKeyText;
+            std::int32_t& keyCode = hover ? settings.hoverKey : settings.throwKey;
+            const std::string token = firstToken(value);
+            if (!token.empty()) keyText = token;
+            if (auto code = hexadecimal(keyText)) keyCode = *code;
+        }
+        float* speed = contains(line, "Speed_x")   ? &settings.speedX
+                       : contains(line, "Speed_y") ? &settings.speedY
+                       : contains(line, "Speed_z") ? &settings.speedZ
+                                                   : nullptr;
+        if (speed) {
+            if (auto number = decimal(value)) *speed = *number;
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A second, plainly written reading of the settings rules, kept apart from
-// the plug-in's reader so that the two can be checked against each other.
-// Only the record is shared.
+// the plug-in's reader so that the two can be checked against each other:
+// its own names and precedence, its own number rules. Only the record is
+// shared.
 
 #include <string>
 
