@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release twice and checks that both give the same bytes:
 #   scripts/check-reproducible.sh               two fresh clones of HEAD
-#   scripts/check-reproducible.sh --build-dirs  this tree, in a second build folder
+#   scripts/check-reproducible.sh --build-dirs  this tree's build/windows (built
+#                                               if it is not yet) against a second build folder
 # and that each release's SHA256SUMS verifies.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -22,7 +23,12 @@ release() {
 }
 
 if [ "${1:-}" = "--build-dirs" ]; then
-    release "$root" "$build/windows" "$work/first"
+    # The test command has just built build/windows: it is not built again.
+    if [ -e "$build/windows/Kelvanspur.asi" ]; then
+        make_dist "$build/windows" "$work/first"
+    else
+        release "$root" "$build/windows" "$work/first"
+    fi
     release "$root" "$build/windows-again" "$work/second" -DKELVANSPUR_WINE_TESTS=OFF
 else
     for copy in first second; do

@@ -26,8 +26,8 @@ build_windows() {
 # make_dist WINDOWS_BUILD DIST: the release from a Windows build: the four
 # files a player gets, the zip of them named with the version, and
 # SHA256SUMS. Every file gets the time of the commit and the zip a fixed
-# order, so that two builds of one commit give the same bytes. Leaves the
-# four names in `shipped` and the zip's in `zip_name`.
+# order, so that two builds of one commit give the same bytes. SHA256SUMS
+# lists what it made, one file a line.
 make_dist() {
     local from=$1 dist=$2
     local version
@@ -35,10 +35,10 @@ make_dist() {
     local epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 1767225600)}
     rm -rf "$dist"
     mkdir -p "$dist"
-    shipped=(Kelvanspur.asi Kelvanspur_by_MUSKATI.ini INSTALL.txt kelvanspur-settings-check.exe)
+    local shipped=(Kelvanspur.asi Kelvanspur_by_MUSKATI.ini INSTALL.txt kelvanspur-settings-check.exe)
     cp "$from/Kelvanspur.asi" "$from/kelvanspur-settings-check.exe" "$from/release/Kelvanspur_by_MUSKATI.ini" \
         "$from/release/INSTALL.txt" "$dist/"
-    zip_name="Kelvanspur-$version.zip"
+    local zip_name="Kelvanspur-$version.zip"
     (
         cd "$dist"
         chmod 644 "${shipped[@]}"

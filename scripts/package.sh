@@ -13,7 +13,7 @@ build_windows
 dist="$root/dist"
 make_dist "$build/windows" "$dist"
 echo "dist/ holds:"
-(cd "$dist" && ls -l --time-style=+ "${shipped[@]}" "$zip_name" SHA256SUMS |
+(cd "$dist" && awk '{ print $2 }' SHA256SUMS | xargs ls -l --time-style=+ -- SHA256SUMS |
     awk '{ printf "  %-34s %9s bytes\n", $NF, $5 }')
 
 demo="$build/demo"

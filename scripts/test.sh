@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$root/scripts/ensure-packages.sh" "${build_packages[@]}" "${test_packages[@]}"
 build_windows
-# The release again from a second build folder: the same bytes.
+# The release of that build against one from a second build folder: the same bytes.
 "$root/scripts/check-reproducible.sh" --build-dirs
 build_native
 build_sanitized
@@ -25,6 +25,7 @@ run_ctest() {
 }
 run_ctest "$build/native"
 run_ctest "$build/native-sanitized"
+# The scalar build makes only the unit tests; its other tests are NOT_BUILT.
 run_ctest "$build/native-scalar" -E NOT_BUILT
 run_ctest "$build/windows"
 run_ctest "$build/fuzz"
