@@ -21,7 +21,8 @@ if(KELVANSPUR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(tests/support/ReferenceSettings.cpp PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
 endif()
 add_library(fake_host STATIC tests/support/FakeHost.cpp tests/support/ReferenceSettings.cpp)
-target_include_directories(fake_host PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+target_include_directories(fake_host PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests
+                           ${PROJECT_SOURCE_DIR}/harness)
 
 add_executable(unit_tests
   tests/SettingsTest.cpp
@@ -46,7 +47,7 @@ target_compile_options(unit_tests PRIVATE -Wno-missing-field-initializers)
 gtest_discover_tests(unit_tests)
 
 # Heap use, with the allocator of the test program counted, against a host that does nothing.
-add_library(null_host STATIC bench/NullHost.cpp)
+add_library(null_host STATIC tests/support/NullHost.cpp)
 target_include_directories(null_host PUBLIC ${PROJECT_SOURCE_DIR}/src)
 add_library(counting_allocator OBJECT tests/support/CountingAllocator.cpp)
 # GCC cannot see that the counting operator new hands out malloc's blocks.

@@ -9,7 +9,7 @@
 
 #include <malloc.h>
 
-#include "hook/NativeCallText.h"
+#include "NativeCallText.h"
 #include "hook/NativeTable.h"
 
 HostState host;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "StandIn.h"
-#include "hook/NativeCallText.h"
+#include "NativeCallText.h"
 
 using ScriptEntryFunction = void (*)();
 using KeyboardHandlerFunction = void (*)(DWORD, WORD, BYTE, BOOL, BOOL, BOOL, BOOL);

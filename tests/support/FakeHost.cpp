@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "hook/NativeCallText.h"
+#include "NativeCallText.h"
 #include "hook/NativeTable.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "NativeTable.h"
+#include "hook/NativeTable.h"
 
 inline std::int32_t wordInt(std::uint64_t word) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(word));
