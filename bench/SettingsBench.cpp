@@ -18,6 +18,7 @@
 
 #include "host/FrameLoop.h"
 #include "support/CountingAllocator.h"
+#include "support/TestFiles.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -28,13 +29,6 @@ struct BenchFile {
     std::string label;
     fs::path path;
 };
-
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Prose of the kind players leave in the file, naming no key.
 std::string proseLine(unsigned& seed) {

@@ -12,17 +12,12 @@
 #include "Companion.h"
 #include "SettingsCheck.h"
 #include "support/TempDirectory.h"
+#include "support/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string fileText() {
-    std::ifstream in(settingsFileName, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 ConsoleEvent key(std::uint16_t code) { return {.kind = ConsoleEvent::Kind::keyDown, .virtualKey = code, .buttons = 0}; }
 ConsoleEvent mouse(std::uint32_t buttons) { return {.kind = ConsoleEvent::Kind::mouse, .virtualKey = 0, .buttons = buttons}; }
@@ -69,7 +64,7 @@ Played play(std::deque<Step> steps) {
 }
 
 void write(const std::string& text) {
-    std::ofstream(settingsFileName, std::ios::binary | std::ios::trunc) << text;
+    writeFile(settingsFileName, text);
     // Another second, as a save at another time of the file system's clock.
     static auto written = fs::file_time_type::clock::now();
     written += std::chrono::seconds(1);
@@ -141,7 +136,7 @@ TEST_F(Companion, SetsAKeyByPressingIt) {
     for (const Case& c : cases) {
         write(original);
         const Played played = play(c.steps);
-        EXPECT_EQ(fileText(), c.file) << c.what;
+        EXPECT_EQ(fileText(settingsFileName), c.file) << c.what;
         EXPECT_NE(played.shown.find(c.shown), std::string::npos) << c.what << ": no \"" << c.shown << "\" in\n"
                                                                  << played.shown;
     }

@@ -11,6 +11,7 @@
 #include "SettingWrite.h"
 #include "SettingsCheck.h"
 #include "support/TempDirectory.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ SettingValue valueOf(const std::string& request) {
     return value.value_or(SettingValue{});
 }
 
-std::string utf16(const std::string& ascii, bool little) {
-    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
-    for (const char c : ascii) bytes += little ? std::string{c, '\0'} : std::string{'\0', c};
-    return bytes;
-}
 
 TEST(SettingEdit, ChangesOnlyTheValueOfTheLineInForce) {
     struct Case {
@@ -91,14 +87,8 @@ TEST(SettingEdit, RefusesWhatDoesNotReadAsMeant) {
     EXPECT_NE(why.find("UTF-16 without a byte-order mark"), std::string::npos) << why;
 }
 
-std::string fileText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
-void write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void write(const fs::path& path, const std::string& bytes) { writeFile(path, bytes); }
 
 class SettingWrite : public testing::Test {
 protected:
@@ -185,11 +175,8 @@ TEST_F(SettingWrite, AMissingFileIsMadeFromTheSample) {
     std::string out;
     EXPECT_EQ(set({"bHover=F"}, out), 0) << out;
     EXPECT_NE(out.find("made from the sample"), std::string::npos) << out;
-    std::ifstream sample(SAMPLE_SETTINGS_FILE);
-    std::stringstream text;
-    text << sample.rdbuf();
     std::string expected;
-    for (const char c : text.str()) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const char c : fileText(SAMPLE_SETTINGS_FILE)) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
     const std::size_t at = expected.find("bHover: 0x45");
     ASSERT_NE(at, std::string::npos);
     expected.replace(at, 12, "bHover: 0x46");

@@ -15,6 +15,7 @@
 #include "SettingsCheck.h"
 #include "VirtualKeyNames.h"
 #include "support/TempDirectory.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -23,12 +24,6 @@ using namespace std::chrono_literals;
 
 std::string fixture(const std::string& name) { return std::string(CHECKER_FIXTURES) + "/" + name; }
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct CheckRun {
     int status;
@@ -64,13 +59,8 @@ TEST(SettingsChecker, JsonCarriesTheSameFindings) {
 
 const std::string complete = "bHover: 0x45\nbThrow: 0x01\nSpeed_x: 10\nSpeed_y: 10\nSpeed_z: 5\n";
 
-std::string utf16(const std::string& ascii, bool little, bool mark = true) {
-    std::string bytes = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
-    for (char c : ascii) bytes += little ? std::string{c, '\0'} : std::string{'\0', c};
-    return bytes;
-}
 
-void write(const fs::path& name, const std::string& content) { std::ofstream(name, std::ios::binary) << content; }
+void write(const fs::path& name, const std::string& content) { writeFile(name, content); }
 
 // The game folder as a player has it: the host, the plug-in, and whatever
 // else the row adds.

@@ -9,6 +9,7 @@
 
 #include "settings/Settings.h"
 #include "support/TempDirectory.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -196,15 +197,6 @@ TEST(ReadSettings, ReadsTheFileInTheWorkingDirectory) {
 }
 
 // As Notepad saves "Unicode": UTF-16, with the byte-order mark unless told not to.
-std::string utf16(std::u16string_view text, bool little, bool mark = true) {
-    std::string bytes;
-    const std::u16string units = (mark ? u"\uFEFF" : u"") + std::u16string(text);
-    for (char16_t unit : units) {
-        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
-        bytes += little ? std::string{low, high} : std::string{high, low};
-    }
-    return bytes;
-}
 
 TEST(SettingsText, UnicodeFilesWithAByteOrderMarkReadAsTheirText) {
     const std::u16string text = u"Réglages \U0001F600\r\nbHover: 2D\r\nbThrow: 1A é\r\nSpeed_y: 2.5\r\n";
