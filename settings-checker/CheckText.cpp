@@ -10,7 +10,7 @@ std::string inQuotes(std::string_view text) { return '"' + std::string(text) + '
 std::string lowerAscii(std::string_view text) {
     std::string result(text);
     for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        c = lowerAscii(c);
     }
     return result;
 }

@@ -8,6 +8,7 @@
 #include "settings/Settings.h"
 
 std::string inQuotes(std::string_view text);
+inline char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string lowerAscii(std::string_view text);
 // Without blanks and tabs at either end.
 std::string trimmed(std::string_view text);

@@ -1,11 +1,13 @@
 #include "VirtualKeyNames.h"
 
 #include <array>
-#include <span>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "CheckText.h"
 
 namespace {
 
@@ -107,8 +109,6 @@ constexpr NamedKey windowsConstants[] = {
     {0x60, "NUMPAD0"}, {0x61, "NUMPAD1"}, {0x62, "NUMPAD2"}, {0x63, "NUMPAD3"}, {0x64, "NUMPAD4"},
     {0x65, "NUMPAD5"}, {0x66, "NUMPAD6"}, {0x67, "NUMPAD7"}, {0x68, "NUMPAD8"}, {0x69, "NUMPAD9"},
 };
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Case and blanks never matter. A "-" or "_" between two letters or digits
 // does not matter either ("Caps-Lock", "Page_Up", "Numpad-1"), but one that
