@@ -1,10 +1,10 @@
 #include "Companion.h"
 
-#include <algorithm>
 #include <sstream>
 
 #include "CheckText.h"
 #include "SettingWrite.h"
+#include "SettingEdit.h"
 #include "SettingsCheck.h"
 #include "VirtualKeyNames.h"
 
@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::uint16_t escape = 0x1B;
 
-const SettingDescription& settingNamed(std::string_view name) {
-    return *std::find_if(std::begin(settingsTable), std::end(settingsTable),
-                         [&](const SettingDescription& setting) { return setting.name == name; });
-}
 
 struct Watched {
     StampResult found = StampResult::missing;
@@ -71,18 +67,19 @@ bool confirmed(const CompanionSeams& seams) {
     }
 }
 
-void setByPressing(const std::string& path, int width, const CompanionSeams& seams, const SettingDescription& setting,
-                   const SettingDescription& other) {
+// The exit status of the check of the file written; none when nothing was.
+std::optional<int> setByPressing(const std::string& path, int width, const CompanionSeams& seams,
+                                 const SettingDescription& setting, const SettingDescription& other) {
     const bool hover = setting.name == "bHover";
     const std::int32_t code = capturedKey(seams, hover ? "to hold to grab" : "to press and release to throw");
     if (code == 0) {
         seams.show("Cancelled: nothing was written.\n" + std::string(companionFooter) + "\n");
-        return;
+        return std::nullopt;
     }
     if (isNoKey(code)) {
         seams.show(describeKeyCode(code) + " is a code the plug-in cannot use: nothing was written.\n" +
                    companionFooter + "\n");
-        return;
+        return std::nullopt;
     }
     std::string question = std::string(setting.name) + ": " + describeKeyCode(code) + ".";
     const SettingsCheck check = checkSettingsFile(path);
@@ -96,12 +93,15 @@ void setByPressing(const std::string& path, int width, const CompanionSeams& sea
     seams.show(question + " Write it? (Y/N)\n");
     if (!confirmed(seams)) {
         seams.show("Nothing was written.\n" + std::string(companionFooter) + "\n");
-        return;
+        return std::nullopt;
     }
     std::ostringstream report;
-    setSettingValues(path, {SettingValue{.setting = &setting, .keyCode = code, .speed = 0}}, report, width);
+    const int written =
+        setSettingValues(path, {SettingValue{.setting = &setting, .keyCode = code, .speed = 0}}, report, width);
     report << '\n' << companionFooter << '\n';
     seams.show('\n' + report.str());
+    // Nothing written (2) leaves the file, and its answer, as they were.
+    return written == 2 ? std::nullopt : std::optional<int>(written);
 }
 
 }  // namespace
@@ -128,12 +128,16 @@ int runCompanion(const std::string& path, int width, const CompanionSeams& conso
             if (event->virtualKey == escape) return status;
             const bool hover = event->virtualKey == 'H';
             if (hover || event->virtualKey == 'T') {
-                const SettingDescription& hoverKey = settingNamed("bHover");
-                const SettingDescription& throwKey = settingNamed("bThrow");
-                setByPressing(path, width, seams, hover ? hoverKey : throwKey, hover ? throwKey : hoverKey);
-                // The write changed the file: its check is the new answer, not a save of the player's.
-                seen = watch(seams);
-                status = checkSettingsFile(path).exitStatus();
+                const SettingDescription& hoverKey = *settingNamed("bHover");
+                const SettingDescription& throwKey = *settingNamed("bThrow");
+                const std::optional<int> written =
+                    setByPressing(path, width, seams, hover ? hoverKey : throwKey, hover ? throwKey : hoverKey);
+                // A write is no save of the player's: its check was shown already. Without
+                // one, a save made meanwhile is still to be checked at the next poll.
+                if (written) {
+                    status = *written;
+                    seen = watch(seams);
+                }
             }
             continue;
         }

@@ -90,9 +90,9 @@ bool warnAboutLookalikes(const SettingDescription& setting, std::string_view val
     const char* first = nullptr;
     const std::string plain = withPlainCharacters(valueText, first);
     if (!first) return false;
-    const bool plainReads = setting.kind == SettingKind::keyCode
-                                ? readKeyCode(firstToken(plain)).ok() && !isNoKey(readKeyCode(firstToken(plain)).value)
-                                : readSpeed(plain).ok();
+    const ValueReading<std::int32_t> plainCode = readKeyCode(firstToken(plain));
+    const bool plainReads = setting.kind == SettingKind::keyCode ? plainCode.ok() && !isNoKey(plainCode.value)
+                                                                 : readSpeed(plain).ok();
     if (!plainReads) return false;
     warnings.push_back({.code = "lookalikeCharacter",
                         .text = "the value holds " + std::string(first) +

@@ -8,14 +8,14 @@
 #include "SettingsCheck.h"
 #include "VirtualKeyNames.h"
 
-namespace {
-
 const SettingDescription* settingNamed(std::string_view name) {
     for (const SettingDescription& setting : settingsTable) {
         if (setting.name == name) return &setting;
     }
     return nullptr;
 }
+
+namespace {
 
 std::string settingNames() {
     std::string names;

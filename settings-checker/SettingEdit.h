@@ -10,6 +10,9 @@
 
 #include "settings/Settings.h"
 
+// The setting of that name, spelled exactly; nullptr if there is none.
+const SettingDescription* settingNamed(std::string_view name);
+
 struct SettingValue {
     const SettingDescription* setting = nullptr;
     std::int32_t keyCode = 0;  // key codes

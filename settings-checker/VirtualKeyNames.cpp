@@ -143,10 +143,10 @@ std::optional<std::int32_t> codeIn(const FoldedNames& names, const std::string& 
 
 // 'E', "E", and the typographic quotes a word processor puts around them.
 std::string_view withoutQuotes(std::string_view name) {
-    for (const std::string_view quote : {"'", "\"", "`", "\xE2\x80\x98", "\xE2\x80\x99", "\xE2\x80\x9C", "\xE2\x80\x9D"}) {
+    constexpr std::string_view quotes[] = {"'", "\"", "`", "\xE2\x80\x98", "\xE2\x80\x99", "\xE2\x80\x9C", "\xE2\x80\x9D"};
+    for (const std::string_view quote : quotes) {
         if (name.size() > 2 * quote.size() && name.starts_with(quote)) {
-            for (const std::string_view closing :
-                 {"'", "\"", "`", "\xE2\x80\x98", "\xE2\x80\x99", "\xE2\x80\x9C", "\xE2\x80\x9D"}) {
+            for (const std::string_view closing : quotes) {
                 if (name.ends_with(closing)) return name.substr(quote.size(), name.size() - quote.size() - closing.size());
             }
         }

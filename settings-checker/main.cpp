@@ -23,9 +23,10 @@ int run(std::vector<std::string> arguments) {
     if (watchAsked) arguments.erase(watchAt);
     const ConsoleState console = currentConsole();
     const bool ownWindow = waitsBeforeClosing(console);
+    const int columns = outputColumns();
     std::ostringstream out, err;
     std::string checked;
-    const int status = runSettingsCheck(arguments, out, err, outputColumns(), &checked);
+    const int status = runSettingsCheck(arguments, out, err, columns, &checked);
     const bool companion = (watchAsked || ownWindow) && console.outputIsConsole && !checked.empty();
     if (!companion) {
         writeText(StandardStream::output, out.str());
@@ -41,7 +42,7 @@ int run(std::vector<std::string> arguments) {
         .timeNow = timeNow,
         .show = [](std::string_view text) { writeText(StandardStream::output, text); },
     };
-    const int last = runCompanion(checked, outputColumns(), seams);
+    const int last = runCompanion(checked, columns, seams);
     restoreConsoleInput();
     return last;
 }

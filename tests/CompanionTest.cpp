@@ -100,6 +100,14 @@ TEST_F(Companion, ChecksEverySaveAndOnlyThen) {
     EXPECT_EQ(checks, 4u);
 }
 
+TEST_F(Companion, ASaveDuringACancelledChoiceIsCheckedNext) {
+    const Played played = play({key('H'), Wait{[] { write("bHover: E\r\n"); }}, key(0x1B), key('F'), Wait{}, key(0x1B)});
+    const std::size_t cancelled = played.shown.find("Cancelled: nothing was written.");
+    ASSERT_NE(cancelled, std::string::npos) << played.shown;
+    EXPECT_NE(played.shown.find("Saved at 12:34:56:", cancelled), std::string::npos) << played.shown;
+    EXPECT_EQ(played.status, 1);
+}
+
 TEST_F(Companion, WaitsWithOneStampQueryAPoll) {
     const Played played = play({Wait{}, Wait{}, Wait{}, Wait{}, Wait{}, key(0x1B)});
     EXPECT_EQ(played.waits, 5);
