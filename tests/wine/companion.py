@@ -12,28 +12,19 @@ byte, what each step leaves. It prints the window's last rows at each step.
 """
 
 import os
-import pty
 import select
 import shutil
 import sys
 import time
 
-from last_screen import COLUMNS, ROWS, rows_shown
-
-import fcntl
-import struct
-import termios
+from last_screen import ROWS, rows_shown, start_in_console
 
 STEP_SECONDS = 60
 
 
 class Console:
     def __init__(self, command, folder):
-        self.pid, self.terminal = pty.fork()
-        if self.pid == 0:
-            os.chdir(folder)
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-            os.execvp(command[0], command)
+        self.pid, self.terminal = start_in_console(command, folder)
         self.raw = b""
 
     def text(self):
@@ -60,7 +51,7 @@ class Console:
         os.write(self.terminal, keys)
 
     def screen(self):
-        rows = [row for row in rows_shown(self.raw)]
+        rows = rows_shown(self.raw)
         while rows and not rows[-1]:
             rows.pop()
         return "\n".join(rows[-ROWS:])

@@ -37,12 +37,19 @@ def rows_shown(raw):
     return [row.rstrip() for row in text.replace("\r", "").split("\n")]
 
 
-def run_in_console(command, folder):
+def start_in_console(command, folder):
+    """Starts `command` in `folder` on a pseudo-terminal of the window's size:
+    its process id and the terminal to read and type into."""
     pid, terminal = pty.fork()
     if pid == 0:
         os.chdir(folder)
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
         os.execvp(command[0], command)
+    return pid, terminal
+
+
+def run_in_console(command, folder):
+    pid, terminal = start_in_console(command, folder)
     raw, pressed = b"", False
     deadline = time.monotonic() + 120
     while time.monotonic() < deadline:
