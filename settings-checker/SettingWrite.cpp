@@ -1,5 +1,6 @@
 #include "SettingWrite.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <ostream>
@@ -14,15 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FileTime {
-    std::uintmax_t size = 0;
-    fs::file_time_type written{};
-    friend bool operator==(const FileTime&, const FileTime&) = default;
-};
-
-FileTime timeOf(const fs::path& file) {
-    std::error_code error;
-    return {.size = fs::file_size(file, error), .written = fs::last_write_time(file, error)};
+// The file's stamp as the plug-in sees a change; an empty one for a file that is not there.
+FileStamp stampOf(const fs::path& file) {
+    FileStamp stamp;
+    return stampOfFileOnDisk(file.c_str(), stamp) == StampResult::stamped ? stamp : FileStamp{};
 }
 
 fs::path beside(const fs::path& file, const char* ending) {
@@ -90,7 +86,7 @@ int setSettingValues(const std::string& path, const std::vector<SettingValue>& v
         if (!created && (fs::status(file, error).permissions() & fs::perms::owner_write) == fs::perms::none) {
             return refuse(out, shown + " is read-only: clear Read-only in its Properties, then set the value again");
         }
-        const FileTime readTime = timeOf(file);
+        const FileStamp readStamp = stampOf(file);
         before = created ? sampleBytes() : read.bytes;
         after = before;
         edits.clear();
@@ -102,7 +98,7 @@ int setSettingValues(const std::string& path, const std::vector<SettingValue>& v
             edits.push_back(*edit);
         }
         seams.afterRead();
-        if (created || timeOf(file) == readTime) break;
+        if (created || stampOf(file) == readStamp) break;
         if (attempt == 2) return refuse(out, shown + " keeps changing: save it in your editor, then set the value again");
     }
 
@@ -119,14 +115,15 @@ int setSettingValues(const std::string& path, const std::vector<SettingValue>& v
         return refuse(out, shown + " cannot be replaced (" + replaced.message() + "); it is as it was");
     }
 
-    // The plug-in's own reader on what is now on disk: each value set, every other one as before.
+    // What is now on disk is what was written, and the plug-in's own reader
+    // finds each value set and every other one as before.
     const FileBytes written = readFileBytes(file);
-    const Settings wanted = inForceOf(after), old = inForceOf(before), now = inForceOf(written.bytes);
+    const Settings old = inForceOf(before), now = inForceOf(written.bytes);
     bool asMeant = written.ok() && written.bytes == after;
     for (const SettingDescription& setting : settingsTable) {
         const bool set = std::any_of(values.begin(), values.end(),
                                      [&](const SettingValue& value) { return value.setting == &setting; });
-        asMeant = asMeant && sameValue(now, wanted, setting) && (set || sameValue(now, old, setting));
+        asMeant = asMeant && (set || sameValue(now, old, setting));
     }
     for (const SettingValue& value : values) {
         asMeant = asMeant && (value.setting->kind == SettingKind::keyCode ? now.*value.setting->keyCode == value.keyCode
