@@ -65,6 +65,10 @@ if(KELVANSPUR_WINDOWS_BUILD)
   add_test(NAME PluginDll.ImportsOnlyTheHostAndSystemDllsAndExportsNothing
     COMMAND ${PROJECT_SOURCE_DIR}/tools/check-plugin-dll.sh
             ${KELVANSPUR_WINDOWS_BUILD}/Kelvanspur.asi)
+  add_test(NAME PluginDll.NamesTheHostFunctionsAsTheHostsCompilerDecoratesThem
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/check-host-names.sh ${PROJECT_SOURCE_DIR}/src/hook/ScriptHookV.def
+            ${KELVANSPUR_WINDOWS_BUILD}/Kelvanspur.asi ${KELVANSPUR_WINDOWS_BUILD}/host-standin/ScriptHookV.dll
+            ${CMAKE_BINARY_DIR}/host-names)
 endif()
 
 # bench: the cost of the per-frame settings read against a bare file read.
