@@ -107,8 +107,7 @@ void settingsRead(benchmark::State& state, std::string path) {
     Settings settings = shippedSettings();
     const long long before = allocationCount();
     for (auto _ : state) {
-        settings.hoverKeyText.clear();
-        settings.throwKeyText.clear();
+        releaseSettingTexts(settings);
         readSettingsFile(path.c_str(), settings);
         benchmark::DoNotOptimize(settings.hoverKey);
     }
@@ -119,8 +118,7 @@ void parseFromMemory(benchmark::State& state, std::string text) {
     Settings settings = shippedSettings();
     const long long before = allocationCount();
     for (auto _ : state) {
-        settings.hoverKeyText.clear();
-        settings.throwKeyText.clear();
+        releaseSettingTexts(settings);
         readSettingsText(text, settings);
         benchmark::DoNotOptimize(settings.hoverKey);
     }

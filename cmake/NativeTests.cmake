@@ -40,6 +40,7 @@ target_link_libraries(unit_tests PRIVATE kelvanspur_logic fake_host fake_files s
                       nlohmann_json::nlohmann_json GTest::gtest_main)
 target_compile_definitions(unit_tests PRIVATE
   SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini"
+  README_FILE="${PROJECT_SOURCE_DIR}/README.md"
   CHECKER_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures/checker"
   KELVANSPUR_VERSION="${PROJECT_VERSION}")
 # Case tables leave trailing fields to their defaults on purpose.

@@ -70,8 +70,12 @@ if(KELVANSPUR_WINE_TESTS)
   set(checker ${PROJECT_SOURCE_DIR}/tools/expect-output.sh)
   set(checker_exe ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
       $<TARGET_FILE:kelvanspur-settings-check>)
+  # Its counts, as the native checker's expected answer for the same file has them.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/tests/fixtures/checker/every-kind.txt fixture_counts
+       REGEX "failed, .* from the built-in defaults$")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/fixtures/checker/every-kind.txt)
   add_test(NAME SettingsCheckExe.ExplainsTheFixture
-    COMMAND ${checker} 1 "9 lines failed, 3 warnings, 1 setting from the built-in defaults" ${checker_exe}
+    COMMAND ${checker} 1 "^${fixture_counts}$" ${checker_exe}
             ${fixtures}/game/Kelvanspur_by_MUSKATI.ini)
   # As a player runs it: in the game folder, with no argument.
   add_test(NAME SettingsCheckExe.ReadsAUnicodeFile

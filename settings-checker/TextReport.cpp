@@ -10,16 +10,19 @@
 
 namespace {
 
-
-std::string builtInValues() {
-    const Settings s = shippedSettings();
-    return "bHover " + describeKeyCode(s.hoverKey) + ", bThrow " + describeKeyCode(s.throwKey) + ", Speed_x " +
-           formatSpeed(s.speedX) + ", Speed_y " + formatSpeed(s.speedY) + ", Speed_z " + formatSpeed(s.speedZ);
-}
-
 std::string settingValue(const Settings& settings, const SettingDescription& setting) {
     return setting.kind == SettingKind::keyCode ? describeKeyCode(settings.*setting.keyCode)
                                                 : formatSpeed(settings.*setting.speed);
+}
+
+std::string builtInValues() {
+    const Settings builtIn = shippedSettings();
+    std::string values;
+    for (const SettingDescription& setting : settingsTable) {
+        if (!values.empty()) values += ", ";
+        values.append(setting.name).append(" ").append(settingValue(builtIn, setting));
+    }
+    return values;
 }
 
 // A failed line sets nothing: what a game started now has, and that a

@@ -217,7 +217,14 @@ std::string keyCodeList() {
                               0x28}},
         {"Keypad", {0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6D, 0x6E, 0x6F, 0x90}},
     };
-    std::string list = "Key codes for bHover and bThrow, written in hexadecimal (0x45 or 45 is E):\n";
+    std::string keySettings;
+    for (const SettingDescription& setting : settingsTable) {
+        if (setting.kind != SettingKind::keyCode) continue;
+        if (!keySettings.empty()) keySettings += " and ";
+        keySettings += setting.name;
+    }
+    std::string list = "Key codes for ";
+    list.append(keySettings).append(", written in hexadecimal (0x45 or 45 is E):\n");
     for (const Group& group : groups) {
         list += "\n";
         list += group.title;

@@ -13,8 +13,37 @@
 
 namespace {
 
-// A record whose every field is distinguishable from what any row sets.
-Settings before() { return Settings{"", "", -1, -2, 0.25f, 0.5f, 0.75f}; }
+// A record whose every field is distinguishable from what any row sets:
+// key codes -1, -2, ..., speeds 0.25, 0.5, ... in the table's order.
+Settings before() {
+    Settings settings{};
+    std::int32_t keyCode = 0;
+    float speed = 0;
+    for (const SettingDescription& setting : settingsTable) {
+        if (setting.kind == SettingKind::keyCode) {
+            settings.*setting.keyCode = --keyCode;
+        } else {
+            settings.*setting.speed = speed += 0.25f;
+        }
+    }
+    return settings;
+}
+
+// Every field, through the table; speeds as bit patterns, so that -0 and 0
+// or a last-bit rounding difference show.
+void expectSameSettings(const Settings& actual, const Settings& expected, const std::string& context) {
+    for (const SettingDescription& setting : settingsTable) {
+        if (setting.kind == SettingKind::keyCode) {
+            EXPECT_EQ(actual.*setting.text, expected.*setting.text) << setting.name << ": " << context;
+            EXPECT_EQ(actual.*setting.keyCode, expected.*setting.keyCode) << setting.name << ": " << context;
+        } else {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(actual.*setting.speed),
+                      std::bit_cast<std::uint32_t>(expected.*setting.speed))
+                << setting.name << " is " << actual.*setting.speed << ", not " << expected.*setting.speed << ": "
+                << context;
+        }
+    }
+}
 
 struct LineCase {
     const char* line;
@@ -44,15 +73,58 @@ TEST_P(SettingsLine, ChangesExactlyTheFieldsItNames) {
 
     Settings settings = before();
     readSettingsText(row.line, settings);
+    expectSameSettings(settings, expected, row.line);
+}
 
-    EXPECT_EQ(settings.hoverKeyText, expected.hoverKeyText);
-    EXPECT_EQ(settings.hoverKey, expected.hoverKey);
-    EXPECT_EQ(settings.throwKeyText, expected.throwKeyText);
-    EXPECT_EQ(settings.throwKey, expected.throwKey);
-    // Bit patterns, so that -0 and 0 or a last-bit rounding difference show.
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(settings.speedX), std::bit_cast<std::uint32_t>(expected.speedX));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(settings.speedY), std::bit_cast<std::uint32_t>(expected.speedY));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(settings.speedZ), std::bit_cast<std::uint32_t>(expected.speedZ));
+// Each row of the settings table, on a line of its own: the line sets that
+// setting's fields and no other, whatever the row's place in the table.
+TEST(SettingsTable, EachSettingIsSetByItsNameAndSetsOnlyItself) {
+    for (const SettingDescription& setting : settingsTable) {
+        const bool keyCode = setting.kind == SettingKind::keyCode;
+        ASSERT_EQ(setting.text != nullptr, keyCode) << setting.name;
+        ASSERT_EQ(setting.keyCode != nullptr, keyCode) << setting.name;
+        ASSERT_EQ(setting.speed != nullptr, !keyCode) << setting.name;
+
+        for (const SettingDescription& other : settingsTable) {
+            if (&other == &setting || other.kind != setting.kind) continue;
+            EXPECT_NE(other.name, setting.name);
+            EXPECT_FALSE(keyCode ? other.keyCode == setting.keyCode || other.text == setting.text
+                                 : other.speed == setting.speed)
+                << setting.name << " and " << other.name << " set the same field";
+        }
+
+        const std::string line = std::string(setting.name) + ": 7";
+        Settings expected = before();
+        if (keyCode) {
+            expected.*setting.text = "7";
+            expected.*setting.keyCode = 7;
+        } else {
+            expected.*setting.speed = 7.0f;
+        }
+        Settings settings = before();
+        readSettingsText(line + "\n", settings);
+        expectSameSettings(settings, expected, line);
+    }
+}
+
+// What a player reads about the settings: the shipped sample sets each one
+// to its built-in value, and the README's table lists each.
+TEST(SettingsTable, TheSampleAndTheReadmeHaveEverySetting) {
+    const std::string sample = fileText(SAMPLE_SETTINGS_FILE);
+    Settings fromSample = before();
+    readSettingsText(sample, fromSample);
+    Settings builtIn = shippedSettings();
+    // The sample's key texts are what the reading left; the values are what must match.
+    for (const SettingDescription& setting : settingsTable) {
+        if (setting.kind == SettingKind::keyCode) builtIn.*setting.text = fromSample.*setting.text;
+    }
+    expectSameSettings(fromSample, builtIn, "the shipped sample against the built-in values");
+
+    const std::string readme = fileText(README_FILE);
+    for (const SettingDescription& setting : settingsTable) {
+        EXPECT_NE(readme.find("| `" + std::string(setting.name) + "` |"), std::string::npos)
+            << "the README's table of settings has no row for " << setting.name;
+    }
 }
 
 constexpr auto none = std::nullopt;
@@ -279,25 +351,7 @@ TEST(ReadSettings, UnreadableFileChangesNothing) {
     std::filesystem::create_directory(settingsFileName);
     Settings settings = before();
     EXPECT_FALSE(readSettingsFile(settingsFileName, settings));  // a folder opens, but reading it fails
-    EXPECT_EQ(settings.hoverKey, -1);
-    EXPECT_EQ(settings.hoverKeyText, "");
-    EXPECT_EQ(settings.speedZ, 0.75f);
-}
-
-TEST(ReadSettings, ShippedSampleMatchesTheBuiltInValues) {
-    std::ifstream sample(SAMPLE_SETTINGS_FILE, std::ios::binary);
-    ASSERT_TRUE(sample) << SAMPLE_SETTINGS_FILE;
-    std::stringstream content;
-    content << sample.rdbuf();
-
-    Settings fromFile = before();
-    readSettingsText(content.str(), fromFile);
-    const Settings builtIn = shippedSettings();
-    EXPECT_EQ(fromFile.hoverKey, builtIn.hoverKey);
-    EXPECT_EQ(fromFile.throwKey, builtIn.throwKey);
-    EXPECT_EQ(fromFile.speedX, builtIn.speedX);
-    EXPECT_EQ(fromFile.speedY, builtIn.speedY);
-    EXPECT_EQ(fromFile.speedZ, builtIn.speedZ);
+    expectSameSettings(settings, before(), "a folder where the file should be");
 }
 
 }  // namespace

@@ -17,8 +17,6 @@ bool queryWeapon(FrameLoopState& state) {
 
 void runPass(FrameLoopState& state) {
     Settings& settings = state.settings;
-    settings.hoverKeyText.clear();
-    settings.throwKeyText.clear();
     readSettings(settings, state.settingsFileCheck);
 
     bool weaponKnown = queryWeapon(state);
@@ -30,8 +28,7 @@ void runPass(FrameLoopState& state) {
     }
 
     scriptWait(0);
-    std::string().swap(settings.hoverKeyText);
-    std::string().swap(settings.throwKeyText);
+    releaseSettingTexts(settings);
 }
 
 void frameLoop() {

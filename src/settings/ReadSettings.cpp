@@ -56,6 +56,12 @@ void copySettingValues(const Settings& from, Settings& to) {
     }
 }
 
+void releaseSettingTexts(Settings& settings) {
+    for (const SettingDescription& setting : settingsTable) {
+        if (setting.kind == SettingKind::keyCode) std::string().swap(settings.*setting.text);
+    }
+}
+
 void readSettings(Settings& settings, SettingsFileCheck& check) {
     // The stamp before the read: a save during the read then leaves the file
     // with another stamp, and the next pass reads it again.

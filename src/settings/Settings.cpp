@@ -60,13 +60,17 @@ long long magnitudeOrder(std::string_view integerDigits, std::string_view fracti
     return order + (negativeExponent ? -exponentValue : exponentValue);
 }
 
-// Every setting's name holds one of the byte pairs "bH", "bT" and "d_",
-// which are rare anywhere else in a settings file: the scan below looks for
-// those, then for the names around them.
+// A setting name is found by a pair of bytes in it: the first place where a
+// lower-case letter is followed by an upper-case one or '_', the break
+// between the words of a name, which prose and numbers rarely have. The scan
+// below looks for those pairs, then for the names around them.
+constexpr bool isNamePair(char first, char second) {
+    return first >= 'a' && first <= 'z' && ((second >= 'A' && second <= 'Z') || second == '_');
+}
+
 constexpr std::size_t scannedPairEnd(std::string_view name) {
     for (std::size_t at = 1; at < name.size(); ++at) {
-        const char first = name[at - 1], second = name[at];
-        if ((first == 'b' && (second == 'H' || second == 'T')) || (first == 'd' && second == '_')) return at;
+        if (isNamePair(name[at - 1], name[at])) return at;
     }
     return std::string_view::npos;
 }
@@ -78,7 +82,28 @@ constexpr std::array<std::size_t, settingCount> pairEnds = [] {
     return ends;
 }();
 static_assert(std::find(pairEnds.begin(), pairEnds.end(), std::string_view::npos) == pairEnds.end(),
-              "the setting-name scan would not find every setting's name");
+              "every setting's name needs a lower-case letter followed by an upper-case one or '_'");
+
+struct BytePair {
+    char first = 0, second = 0;
+    constexpr bool operator==(const BytePair&) const = default;
+};
+
+// The pairs the scan looks for, each once.
+struct ScannedPairs {
+    std::array<BytePair, settingCount> pairs{};
+    std::size_t count = 0;
+};
+constexpr ScannedPairs scannedPairs = [] {
+    ScannedPairs distinct;
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        const std::string_view name = settingsTable[i].name;
+        const BytePair pair{name[pairEnds[i] - 1], name[pairEnds[i]]};
+        const auto end = distinct.pairs.begin() + static_cast<std::ptrdiff_t>(distinct.count);
+        if (std::find(distinct.pairs.begin(), end, pair) == end) distinct.pairs[distinct.count++] = pair;
+    }
+    return distinct;
+}();
 
 // Whether setting I's name stands in `text` with its pair ending at `at`.
 // Name and place are constants here, so the comparison compiles to a few
@@ -102,16 +127,27 @@ SettingNames settingNamesAt(std::string_view text, std::size_t at) {
 }
 
 #ifdef KELVANSPUR_SSE2_SCAN
+template <std::size_t... P>
+unsigned pairMask(__m128i first, __m128i second, std::index_sequence<P...>) {
+    __m128i hits = _mm_setzero_si128();
+    ((hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(scannedPairs.pairs[P].first)),
+                                              _mm_cmpeq_epi8(second, _mm_set1_epi8(scannedPairs.pairs[P].second))))),
+     ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
 // Bit i set where bytes i and i + 1 of `pairs` (17 bytes) form a setting name's pair.
 unsigned pairMask(const char* pairs) {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 1));
-    const __m128i afterB = _mm_or_si128(_mm_cmpeq_epi8(second, _mm_set1_epi8('H')),
-                                        _mm_cmpeq_epi8(second, _mm_set1_epi8('T')));
-    const __m128i hits = _mm_or_si128(
-        _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('b')), afterB),
-        _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8('d')), _mm_cmpeq_epi8(second, _mm_set1_epi8('_'))));
-    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    return pairMask(first, second, std::make_index_sequence<scannedPairs.count>());
+}
+#else
+bool isScannedPair(char first, char second) {
+    for (std::size_t p = 0; p < scannedPairs.count; ++p) {
+        if (scannedPairs.pairs[p].first == first && scannedPairs.pairs[p].second == second) return true;
+    }
+    return false;
 }
 #endif
 
@@ -142,10 +178,7 @@ std::size_t nextSettingName(std::string_view text, std::size_t from) {
     return std::string_view::npos;
 #else
     for (; at < text.size(); ++at) {
-        const char first = text[at - 1];
-        const char second = text[at];
-        const bool pair = (first == 'b' && (second == 'H' || second == 'T')) || (first == 'd' && second == '_');
-        if (pair && settingNamesAt(text, at) != 0) return at;
+        if (isScannedPair(text[at - 1], text[at]) && settingNamesAt(text, at) != 0) return at;
     }
     return std::string_view::npos;
 #endif

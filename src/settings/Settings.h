@@ -133,6 +133,9 @@ bool readSettingsFile(const char* path, Settings& settings,
 
 // The numeric fields of `from` into `to`: what a record carries from pass to pass.
 void copySettingValues(const Settings& from, Settings& to);
+// Empties the key codes' text fields and gives back their memory: they
+// matter only while a file is read, and each read starts from none.
+void releaseSettingTexts(Settings& settings);
 
 // What the per-frame read keeps of its last reading of the file, so that it
 // opens the file only when the file may have changed, and so that a value

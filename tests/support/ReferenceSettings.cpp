@@ -100,6 +100,10 @@ std::string asReadText(const std::string& file) {
 
 }  // namespace
 
+// The reference knows the settings by its own spelling; this only tells it
+// when the plug-in has one it does not know.
+static_assert(settingCount == 5, "the reference reads five settings: teach it the new one");
+
 void referenceRead(const std::string& file, Settings& settings) {
     for (const std::string& line : splitLines(asReadText(file))) {
         const std::size_t colon = line.find(':');
@@ -151,7 +155,8 @@ std::string differences(const char* how, const Settings& actual, const Settings&
 }  // namespace
 
 std::string disagreementWithReference(const std::string& file, std::size_t chunkSize) {
-    const Settings start{"", "", -7, -8, 0.25f, 0.5f, 0.75f};
+    const Settings start{.hoverKeyText = "", .throwKeyText = "", .hoverKey = -7, .throwKey = -8,
+                         .speedX = 0.25f, .speedY = 0.5f, .speedZ = 0.75f};
     Settings expected = start;
     referenceRead(file, expected);
 
