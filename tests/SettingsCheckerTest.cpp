@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -57,8 +58,27 @@ TEST(SettingsChecker, JsonCarriesTheSameFindings) {
     EXPECT_EQ(run.status, 1);
 }
 
-const std::string complete = "bHover: 0x45\nbThrow: 0x01\nSpeed_x: 10\nSpeed_y: 10\nSpeed_z: 5\n";
-
+// Every setting at its built-in value, a line each, as a player writes them.
+const std::string complete = [] {
+    const Settings builtIn = shippedSettings();
+    std::string text;
+    for (const SettingDescription& setting : settingsTable) {
+        char value[16];
+        if (setting.kind == SettingKind::keyCode) {
+            std::snprintf(value, sizeof value, "0x%02X", static_cast<unsigned>(builtIn.*setting.keyCode));
+        } else {
+            std::snprintf(value, sizeof value, "%s", formatSpeed(builtIn.*setting.speed).c_str());
+        }
+        text.append(setting.name).append(": ").append(value).append("\n");
+    }
+    return text;
+}();
+// The line of "What to do" for a line added after `complete`.
+const std::string afterComplete = "line " + std::to_string(settingCount + 1) + ": ";
+// How the counts name this many settings from the built-in defaults.
+std::string fromDefaults(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " setting" : " settings") + " from the built-in defaults";
+}
 
 void write(const fs::path& name, const std::string& content) { writeFile(name, content); }
 
@@ -97,11 +117,11 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"a complete file in the game folder", settings(complete), 0,
          {"Checking FOLDER/Kelvanspur_by_MUSKATI.ini\n", "0 lines failed, 0 warnings", "All well"}},
         {"a key code as the docs write it", settings("bHover: 46\r\n"), 0,
-         {"bHover = 0x46 (F), read from \"46\"", "4 settings from the built-in defaults", "All well"}},
+         {"bHover = 0x46 (F), read from \"46\"", fromDefaults(settingCount - 1), "All well"}},
         {"the docs' own example", settings("bHover: 45\r\nbThrow: 02\r\n"), 0, {"bThrow = 0x02 (Right mouse button)"}},
         {"only some settings", settings("bHover: 0x46\r\n"), 0,
          {"built-in default: no line sets it", "a running game keeps instead the value it last read", "All well"}},
-        {"an empty file", settings(""), 0, {"5 settings from the built-in defaults", "All well"}},
+        {"an empty file", settings(""), 0, {fromDefaults(settingCount), "All well"}},
         {"UTF-16 little-endian with a byte-order mark", settings(utf16(complete, true)), 0,
          {"Read as UTF-16 little-endian text", "bHover = 0x45 (E)"}},
         {"UTF-16 big-endian with a byte-order mark", settings(utf16(complete, false)), 0,
@@ -147,21 +167,21 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          {"this folder has no ScriptHookV.dll and no Kelvanspur.asi", "does not look like the game folder"},
          "put Kelvanspur_by_MUSKATI.ini in the game folder, beside Kelvanspur.asi"},
         {"a letter for a key", settings(complete + "bHover: E\n"), 1,
-         {"\"E\" is read as hexadecimal 0x0E, which no key", "can never be pressed"}, "line 6: write bHover: 0x45 (E)"},
+         {"\"E\" is read as hexadecimal 0x0E, which no key", "can never be pressed"}, afterComplete + "write bHover: 0x45 (E)"},
         {"a letter that is a code of another key", settings(complete + "bThrow: C\n"), 1,
-         {"\"C\" is read as hexadecimal 0x0C (Clear), not as the key C"}, "line 6: write bThrow: 0x43 (C)"},
-        {"a key's name", settings(complete + "bThrow: Enter\n"), 1, {}, "line 6: write bThrow: 0x0D (Enter)"},
-        {"a function key's name", settings(complete + "bHover: F5\n"), 1, {}, "line 6: write bHover: 0x74 (F5)"},
+         {"\"C\" is read as hexadecimal 0x0C (Clear), not as the key C"}, afterComplete + "write bThrow: 0x43 (C)"},
+        {"a key's name", settings(complete + "bThrow: Enter\n"), 1, {}, afterComplete + "write bThrow: 0x0D (Enter)"},
+        {"a function key's name", settings(complete + "bHover: F5\n"), 1, {}, afterComplete + "write bHover: 0x74 (F5)"},
         {"a name that does not read", settings(complete + "bHover: LButton\n"), 1,
          {"\"LButton\" is the name of a key, not its code", "1 line failed"},
-         "line 6: write bHover: 0x01 (Left mouse button)"},
+         afterComplete + "write bHover: 0x01 (Left mouse button)"},
         {"a multi-word name the checker prints itself", settings("bThrow: Right mouse button\r\n"), 1,
          {"\"Right mouse button\" is the name of a key"}, "line 1: write bThrow: 0x02 (Right mouse button)"},
         {"a name whose first word reads as a code", settings("bHover: Caps Lock\r\n"), 1,
          {"\"Caps Lock\" is read as hexadecimal 0xCA, which no key"}, "line 1: write bHover: 0x14 (Caps Lock)"},
         {"a decimal code", settings(complete + "bHover: 100\n"), 1,
          {"\"100\" is read as hexadecimal 0x100, which no key sends; read as decimal it is 0x64 (Numpad 4)"},
-         "line 6: for the decimal code 100 write bHover: 0x64 (Numpad 4)"},
+         afterComplete + "for the decimal code 100 write bHover: 0x64 (Numpad 4)"},
         {"a code of no key", settings(complete + "bHover: 0x0B\n"), 1,
          {"0x0B is a code that no key of a keyboard or mouse sends"}, "--keys lists them"},
         {"a key line without a colon", settings("bHover 0x46\r\n"), 1,
@@ -193,11 +213,11 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"a name without its underscore", settings("speedx 20\r\n"), 1, {"\"speedx\" looks like Speed_x"}},
         {"a commented-looking line that wins", settings(complete + "# was bHover: 46\n"), 1,
          {"looks commented out", "it still sets bHover, and it is the line in force"},
-         "line 6: to switch it off, take bHover out of the line"},
+         afterComplete + "to switch it off, take bHover out of the line"},
         {"a commented-looking line overridden", settings("; bHover: 46\n// bThrow: 2\n" + complete), 1,
          {"it still sets bHover, though a later line sets it again", "it still sets bThrow, though a later line"}},
         {"a warning alone still counts", settings(complete + "Speed_x: 1,5\n"), 1,
-         {"0 lines failed, 1 warning, 0 settings", "Not all well"}, "line 6: write 1.5"},
+         {"0 lines failed, 1 warning, 0 settings", "Not all well"}, afterComplete + "write 1.5"},
         {"a failed value", settings("Speed_y: 1e39\r\n"), 1,
          {"so the line sets nothing: in a game started now Speed_y stays 10; a running game keeps the value it has"},
          "line 1: write a number with a point as decimal separator"},
