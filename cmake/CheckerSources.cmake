@@ -6,6 +6,7 @@ set(KELVANSPUR_CHECKER_SOURCES settings-checker/SettingsCheck.cpp settings-check
     settings-checker/Companion.cpp)
 # The sample settings file, for --set to start from when there is none.
 file(READ ${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini sample_settings_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/SampleSettings.h
   CONTENT "#pragma once\n// Made by the build from package/Kelvanspur_by_MUSKATI.ini.\ninline constexpr char sampleSettingsText[] = R\"sample(${sample_settings_text})sample\";\n"
   @ONLY)
