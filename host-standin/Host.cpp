@@ -79,56 +79,77 @@ Vec3 boneWorldPosition(std::int32_t character, std::int32_t bone, Vec3 offset) {
             base.z + offset.z};
 }
 
+// Natives that store a handle through a pointer when there is one to give.
+void answerHandle(std::int32_t handle, std::uint64_t out) {
+    if (handle != 0) storeOut(out, handle);
+    answerInt(handle != 0);
+}
+
+void answerCurrentWeapon(const World& world, std::uint64_t out) {
+    if (!world.weapon.empty()) storeOut(out, static_cast<std::int32_t>(nameHash(world.weapon.c_str())));
+    answerInt(!world.weapon.empty());
+}
+
+void suppressFiring(bool suppress) {
+    if (suppress) {
+        host.activity.steered = true;
+    } else {
+        host.activity.threw = true;
+    }
+}
+
+void applyVelocity(const std::vector<std::uint64_t>& w) {
+    const std::int32_t handle = wordInt(w[0]);
+    const Vec3 velocity{wordFloat(w[1]), wordFloat(w[2]), wordFloat(w[3])};
+    if (WorldEntity* entity = findEntity(handle)) entity->velocity = velocity;
+    host.activity.moved = handle;
+    if (host.activity.threw) host.throws.push_back({.frame = 0, .entity = handle, .velocity = velocity});
+}
+
+void placeEntity(const std::vector<std::uint64_t>& w) {
+    const std::int32_t handle = wordInt(w[0]);
+    if (WorldEntity* entity = findEntity(handle)) {
+        entity->position = {wordFloat(w[1]), wordFloat(w[2]), wordFloat(w[3])};
+        entity->placedThisFrame = true;
+    }
+    host.activity.moved = handle;
+    host.activity.carried = true;
+}
+
+std::int32_t vehicleOf(std::int32_t character) {
+    const WorldEntity* entity = findEntity(character);
+    return entity != nullptr ? entity->seatedIn : 0;
+}
+
+void postNotice(World& world) {
+    world.feed.push_back(host.pendingNotice);
+    host.activity.notices.push_back(host.pendingNotice);
+}
+
+// Every native the plug-in calls, each answered from the world; the switch
+// has no default, so that the compiler names a native left out.
 void answer(Native native, const std::vector<std::uint64_t>& w) {
     World& world = *host.world;
-    ScriptActivity& activity = host.activity;
     answerInt(0);
     switch (native) {
         case Native::playerCharacter: answerInt(World::playerCharacter); break;
         case Native::playerIndex: answerInt(World::playerIndex); break;
-        case Native::currentWeaponOf:
-            if (!world.weapon.empty()) storeOut(w[1], static_cast<std::int32_t>(nameHash(world.weapon.c_str())));
-            answerInt(!world.weapon.empty());
-            break;
-        case Native::hashOfName:
-            answerInt(static_cast<std::int32_t>(nameHash(reinterpret_cast<const char*>(w[0]))));
-            break;
+        case Native::currentWeaponOf: answerCurrentWeapon(world, w[1]); break;
+        case Native::hashOfName: answerInt(static_cast<std::int32_t>(nameHash(reinterpret_cast<const char*>(w[0])))); break;
         case Native::isPlayerAimingFreely: answerInt(world.aiming); break;
-        case Native::lockOnTargetOf:
-            if (world.lockOnTarget != 0) storeOut(w[1], world.lockOnTarget);
-            answerInt(world.lockOnTarget != 0);
-            break;
-        case Native::freeAimTargetOf: {
-            const bool found = world.aiming && world.freeAimTarget != 0;
-            if (found) storeOut(w[1], world.freeAimTarget);
-            answerInt(found);
-            break;
-        }
+        case Native::lockOnTargetOf: answerHandle(world.lockOnTarget, w[1]); break;
+        case Native::freeAimTargetOf: answerHandle(world.aiming ? world.freeAimTarget : 0, w[1]); break;
         case Native::isFreeAimingAtEntity:
             answerInt(world.aiming && world.freeAimTarget != 0 && wordInt(w[1]) == world.freeAimTarget);
             break;
         case Native::isEntityCharacter: answerInt(kindIs(wordInt(w[0]), Kind::character)); break;
         case Native::isEntityVehicle: answerInt(kindIs(wordInt(w[0]), Kind::vehicle)); break;
         case Native::isEntityObject: answerInt(kindIs(wordInt(w[0]), Kind::object)); break;
-        case Native::isCharacterInAnyVehicle: {
-            WorldEntity* character = findEntity(wordInt(w[0]));
-            answerInt(character != nullptr && character->seatedIn != 0);
-            break;
-        }
-        case Native::vehicleCharacterIsUsing: {
-            WorldEntity* character = findEntity(wordInt(w[0]));
-            answerInt(character != nullptr ? character->seatedIn : 0);
-            break;
-        }
-        case Native::suppressPlayerFiring:
-            if (wordInt(w[1]) != 0) {
-                activity.steered = true;
-            } else {
-                activity.threw = true;
-            }
-            break;
+        case Native::isCharacterInAnyVehicle: answerInt(vehicleOf(wordInt(w[0])) != 0); break;
+        case Native::vehicleCharacterIsUsing: answerInt(vehicleOf(wordInt(w[0]))); break;
+        case Native::suppressPlayerFiring: suppressFiring(wordInt(w[1]) != 0); break;
         case Native::entityOffsetToWorld: {
-            Vec3 p = positionOf(wordInt(w[0]));
+            const Vec3 p = positionOf(wordInt(w[0]));
             answerVector({p.x + wordFloat(w[1]), p.y + wordFloat(w[2]), p.z + wordFloat(w[3])});
             break;
         }
@@ -137,31 +158,12 @@ void answer(Native native, const std::vector<std::uint64_t>& w) {
             answerVector(boneWorldPosition(wordInt(w[0]), wordInt(w[1]),
                                            {wordFloat(w[2]), wordFloat(w[3]), wordFloat(w[4])}));
             break;
-        case Native::applyEntityVelocity: {
-            const std::int32_t handle = wordInt(w[0]);
-            const Vec3 velocity{wordFloat(w[1]), wordFloat(w[2]), wordFloat(w[3])};
-            if (WorldEntity* entity = findEntity(handle)) entity->velocity = velocity;
-            activity.moved = handle;
-            if (activity.threw) host.throws.push_back({.frame = 0, .entity = handle, .velocity = velocity});
-            break;
-        }
-        case Native::setEntityPositionNoOffset: {
-            const std::int32_t handle = wordInt(w[0]);
-            if (WorldEntity* entity = findEntity(handle)) {
-                entity->position = {wordFloat(w[1]), wordFloat(w[2]), wordFloat(w[3])};
-                entity->placedThisFrame = true;
-            }
-            activity.moved = handle;
-            activity.carried = true;
-            break;
-        }
+        case Native::applyEntityVelocity: applyVelocity(w); break;
+        case Native::setEntityPositionNoOffset: placeEntity(w); break;
         case Native::feedPrelude: host.pendingNotice.clear(); break;
         case Native::feedBeginText: host.pendingNotice.clear(); break;
         case Native::textAddString: host.pendingNotice += reinterpret_cast<const char*>(w[0]); break;
-        case Native::feedPostTicker:
-            world.feed.push_back(host.pendingNotice);
-            activity.notices.push_back(host.pendingNotice);
-            break;
+        case Native::feedPostTicker: postNotice(world); break;
     }
 }
 

@@ -183,33 +183,10 @@ void legendRow(std::ostream& out, double left, double top, const std::vector<std
     }
 }
 
-}  // namespace
-
-void writePlot(const std::string& path, const Scenario& scenario, const std::vector<FrameRecord>& frames) {
-    if (frames.empty()) return;
-    std::vector<Vec3> everywhere{scenario.world.playerPosition}, nearPlayer{scenario.world.playerPosition};
-    double maxZ = 1;
-    for (const FrameRecord& frame : frames) {
-        for (const auto& [handle, p] : frame.positions) {
-            everywhere.push_back(p);
-            maxZ = std::max<double>(maxZ, p.z);
-        }
-        if (frame.moved != 0 && frame.phase != "throw" && phaseColours.count(frame.phase)) {
-            nearPlayer.push_back(frame.positions.at(frame.moved));
-        }
-    }
-    const auto [allX, allY] = squareAround(everywhere, 2);
-    const auto [nearX, nearY] = squareAround(nearPlayer, 1.5);
-    const Panel whole{"whole", 80, 70, 440, 440, allX, allY};
-    const Panel close{"close", 640, 70, 440, 440, nearX, nearY};
-    const Panel height{"height", 80, 650, 1000, 240, {0, static_cast<double>(frames.size() - 1)},
-                       roundOut({0, maxZ}, 5, 0)};
-
-    std::ostringstream out;
-    out << "<svg xmlns='http://www.w3.org/2000/svg' width='1140' height='980' font-family='sans-serif'>\n"
-        << "<rect width='100%' height='100%' fill='white'/>\n";
-    out << "<text x='80' y='30' font-size='16' font-weight='bold'>" << scenario.title << "</text>\n";
-
+// The top views: the whole run, and a close-up around the player with the
+// frame it shows drawn on the whole.
+void drawTopViews(std::ostream& out, const Panel& whole, const Panel& close, const Scenario& scenario,
+                  const std::vector<FrameRecord>& frames) {
     axes(out, whole, "Top view, the whole run", "x (m)", "y (m)");
     topView(out, whole, scenario, frames, true);
     out << "<rect x='" << whole.px(close.x.low) << "' y='" << whole.py(close.y.high) << "' width='"
@@ -219,13 +196,18 @@ void writePlot(const std::string& path, const Scenario& scenario, const std::vec
     axes(out, close, "Close-up around the player: hold, wind-up and carry", "x (m)", "y (m)");
     topView(out, close, scenario, frames, false);
     std::vector<std::pair<std::string, std::string>> entityKeys;
-    const auto styles = stylesOf(scenario);
-    for (const auto& [handle, style] : styles) entityKeys.push_back({style.label, style.colour});
+    for (const auto& [handle, style] : stylesOf(scenario)) entityKeys.push_back({style.label, style.colour});
     entityKeys.push_back({"player", "black"});
     legendRow(out, 80, 560, entityKeys, 150);
     out << "<text x='80' y='592' font-size='12'>Lines: each entity's path. Dots: where the plug-in moved it, in the "
            "colour of the phase (below); the large red dot is the throw.</text>\n";
 
+}
+
+// Every entity's height, over bands of the plug-in's phase in each frame.
+void drawHeightOverTime(std::ostream& out, const Panel& height, const Scenario& scenario,
+                        const std::vector<FrameRecord>& frames) {
+    const auto styles = stylesOf(scenario);
     // Phase bands behind the height plot, one per frame; a throw lasts one
     // frame, so it gets a line of its own.
     out << "<g clip-path='url(#height)'>\n";
@@ -259,6 +241,37 @@ void writePlot(const std::string& path, const Scenario& scenario, const std::vec
     for (const char* phase : {"hold", "windup", "throw", "carry"}) phaseKeys.push_back({phase, phaseColours.at(phase)});
     legendRow(out, 80, 940, phaseKeys, 110);
     out << "<text x='540' y='950' font-size='12'>Bands: the plug-in's phase in each frame. Line colours as above.</text>\n";
+}
+
+}  // namespace
+
+void writePlot(const std::string& path, const Scenario& scenario, const std::vector<FrameRecord>& frames) {
+    if (frames.empty()) return;
+    std::vector<Vec3> everywhere{scenario.world.playerPosition}, nearPlayer{scenario.world.playerPosition};
+    double maxZ = 1;
+    for (const FrameRecord& frame : frames) {
+        for (const auto& [handle, p] : frame.positions) {
+            everywhere.push_back(p);
+            maxZ = std::max<double>(maxZ, p.z);
+        }
+        if (frame.moved != 0 && frame.phase != "throw" && phaseColours.count(frame.phase)) {
+            nearPlayer.push_back(frame.positions.at(frame.moved));
+        }
+    }
+    const auto [allX, allY] = squareAround(everywhere, 2);
+    const auto [nearX, nearY] = squareAround(nearPlayer, 1.5);
+    const Panel whole{"whole", 80, 70, 440, 440, allX, allY};
+    const Panel close{"close", 640, 70, 440, 440, nearX, nearY};
+    const Panel height{"height", 80, 650, 1000, 240, {0, static_cast<double>(frames.size() - 1)},
+                       roundOut({0, maxZ}, 5, 0)};
+
+    std::ostringstream out;
+    out << "<svg xmlns='http://www.w3.org/2000/svg' width='1140' height='980' font-family='sans-serif'>\n"
+        << "<rect width='100%' height='100%' fill='white'/>\n";
+    out << "<text x='80' y='30' font-size='16' font-weight='bold'>" << scenario.title << "</text>\n";
+
+    drawTopViews(out, whole, close, scenario, frames);
+    drawHeightOverTime(out, height, scenario, frames);
     out << "</svg>\n";
     std::ofstream(path) << out.str();
 }

@@ -75,6 +75,61 @@ std::int32_t entityHandle(const Scenario& scenario, const std::string& name, int
     scenarioFail(scenario, line, "no entity named '" + name + "'");
 }
 
+namespace {
+
+// A character seated in a vehicle named before or after it: its handle, the
+// vehicle's name and the line that seats it.
+struct Seat {
+    std::int32_t character;
+    std::string vehicle;
+    int line;
+};
+
+void readPlayer(Scenario& scenario, int lineNumber, const std::vector<std::string>& words) {
+    needWords(scenario, lineNumber, words, 4, "player X Y Z [heading DEGREES]");
+    scenario.world.playerPosition = {scenarioFloat(scenario, lineNumber, words[1]),
+                                     scenarioFloat(scenario, lineNumber, words[2]),
+                                     scenarioFloat(scenario, lineNumber, words[3])};
+    if (words.size() >= 6 && words[4] == "heading") {
+        scenario.world.playerHeading = scenarioFloat(scenario, lineNumber, words[5]);
+    } else if (words.size() != 4) {
+        scenarioFail(scenario, lineNumber, "usage: player X Y Z [heading DEGREES]");
+    }
+}
+
+void readEntity(Scenario& scenario, int lineNumber, const std::vector<std::string>& words, std::int32_t handle,
+                std::vector<Seat>& seats) {
+    const std::string& command = words[0];
+    const char* usage = "character|vehicle|object NAME X Y Z [in VEHICLE]";
+    needWords(scenario, lineNumber, words, 5, usage);
+    WorldEntity entity;
+    entity.name = words[1];
+    entity.kind = command == "character" ? Kind::character : command == "vehicle" ? Kind::vehicle : Kind::object;
+    entity.position = {scenarioFloat(scenario, lineNumber, words[2]), scenarioFloat(scenario, lineNumber, words[3]),
+                       scenarioFloat(scenario, lineNumber, words[4])};
+    for (const auto& [otherHandle, other] : scenario.world.entities) {
+        if (other.name == entity.name) scenarioFail(scenario, lineNumber, "'" + entity.name + "' is named twice");
+    }
+    if (words.size() == 7 && words[5] == "in" && command == "character") {
+        seats.push_back({handle, words[6], lineNumber});
+    } else if (words.size() != 5) {
+        scenarioFail(scenario, lineNumber, std::string("usage: ") + usage);
+    }
+    scenario.world.entities[handle] = entity;
+}
+
+void seatCharacters(Scenario& scenario, const std::vector<Seat>& seats) {
+    for (const Seat& seat : seats) {
+        const std::int32_t vehicle = entityHandle(scenario, seat.vehicle, seat.line);
+        if (scenario.world.entities[vehicle].kind != Kind::vehicle) {
+            scenarioFail(scenario, seat.line, "'" + seat.vehicle + "' is not a vehicle");
+        }
+        scenario.world.entities[seat.character].seatedIn = vehicle;
+    }
+}
+
+}  // namespace
+
 Scenario loadScenario(const std::string& path) {
     Scenario scenario;
     scenario.path = path;
@@ -82,7 +137,7 @@ Scenario loadScenario(const std::string& path) {
     if (!in) throw ScenarioError(path + ": cannot open the scenario file");
 
     std::int32_t nextHandle = 100;
-    std::vector<std::pair<std::int32_t, std::pair<std::string, int>>> seats;
+    std::vector<Seat> seats;
     int lineNumber = 0;
     for (std::string line; std::getline(in, line);) {
         ++lineNumber;
@@ -94,42 +149,13 @@ Scenario loadScenario(const std::string& path) {
 
         if (command == "title") {
             scenario.title = restAfter(line, 1);
-        } else if (command == "frames") {
-            needWords(scenario, lineNumber, words, 2, "frames N");
-            scenario.frames = scenarioInt(scenario, lineNumber, words[1]);
-        } else if (command == "repeat") {
-            needWords(scenario, lineNumber, words, 2, "repeat N");
-            scenario.repeat = scenarioInt(scenario, lineNumber, words[1]);
+        } else if (command == "frames" || command == "repeat") {
+            needWords(scenario, lineNumber, words, 2, command == "frames" ? "frames N" : "repeat N");
+            (command == "frames" ? scenario.frames : scenario.repeat) = scenarioInt(scenario, lineNumber, words[1]);
         } else if (command == "player") {
-            needWords(scenario, lineNumber, words, 4, "player X Y Z [heading DEGREES]");
-            scenario.world.playerPosition = {scenarioFloat(scenario, lineNumber, words[1]),
-                                             scenarioFloat(scenario, lineNumber, words[2]),
-                                             scenarioFloat(scenario, lineNumber, words[3])};
-            if (words.size() >= 6 && words[4] == "heading") {
-                scenario.world.playerHeading = scenarioFloat(scenario, lineNumber, words[5]);
-            } else if (words.size() != 4) {
-                scenarioFail(scenario, lineNumber, "usage: player X Y Z [heading DEGREES]");
-            }
+            readPlayer(scenario, lineNumber, words);
         } else if (command == "character" || command == "vehicle" || command == "object") {
-            const char* usage = "character|vehicle|object NAME X Y Z [in VEHICLE]";
-            needWords(scenario, lineNumber, words, 5, usage);
-            WorldEntity entity;
-            entity.name = words[1];
-            entity.kind = command == "character" ? Kind::character
-                          : command == "vehicle" ? Kind::vehicle
-                                                 : Kind::object;
-            entity.position = {scenarioFloat(scenario, lineNumber, words[2]),
-                               scenarioFloat(scenario, lineNumber, words[3]),
-                               scenarioFloat(scenario, lineNumber, words[4])};
-            for (const auto& [handle, other] : scenario.world.entities) {
-                if (other.name == entity.name) scenarioFail(scenario, lineNumber, "'" + entity.name + "' is named twice");
-            }
-            if (words.size() == 7 && words[5] == "in" && command == "character") {
-                seats.push_back({nextHandle, {words[6], lineNumber}});
-            } else if (words.size() != 5) {
-                scenarioFail(scenario, lineNumber, std::string("usage: ") + usage);
-            }
-            scenario.world.entities[nextHandle++] = entity;
+            readEntity(scenario, lineNumber, words, nextHandle++, seats);
         } else if (command == "settings") {
             scenario.settings = restAfter(line, 1);
         } else if (command == "at") {
@@ -148,12 +174,6 @@ Scenario loadScenario(const std::string& path) {
     }
     std::stable_sort(scenario.events.begin(), scenario.events.end(),
                      [](const ScenarioStep& a, const ScenarioStep& b) { return a.frame < b.frame; });
-    for (const auto& [character, seat] : seats) {
-        std::int32_t vehicle = entityHandle(scenario, seat.first, seat.second);
-        if (scenario.world.entities[vehicle].kind != Kind::vehicle) {
-            scenarioFail(scenario, seat.second, "'" + seat.first + "' is not a vehicle");
-        }
-        scenario.world.entities[character].seatedIn = vehicle;
-    }
+    seatCharacters(scenario, seats);
     return scenario;
 }
