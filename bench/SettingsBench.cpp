@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "BareRead.h"
 #include "host/FrameLoop.h"
 #include "support/CountingAllocator.h"
 #include "support/TestFiles.h"
@@ -70,19 +70,6 @@ std::vector<BenchFile> makeFiles(const fs::path& directory) {
     return files;
 }
 
-// The floor: open, read everything (up to the first short read), close; as
-// the reader does, minus parsing.
-alignas(4096) char floorBuffer[64 * 1024];
-
-void readWholeFile(const char* path) {
-    const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) std::abort();
-    while (::read(descriptor, floorBuffer, sizeof floorBuffer) == static_cast<ssize_t>(sizeof floorBuffer)) {
-    }
-    ::close(descriptor);
-    benchmark::DoNotOptimize(floorBuffer[0]);
-}
-
 // What the check asks of the file system before it reads.
 void attributeQuery(benchmark::State& state, std::string path) {
     for (auto _ : state) {
@@ -99,7 +86,9 @@ void countAllocations(benchmark::State& state, long long before) {
 
 void floorRead(benchmark::State& state, std::string path) {
     const long long before = allocationCount();
-    for (auto _ : state) readWholeFile(path.c_str());
+    for (auto _ : state) {
+        if (!readFileBare(path.c_str())) std::abort();
+    }
     countAllocations(state, before);
 }
 

@@ -76,7 +76,7 @@ endif()
 find_package(benchmark REQUIRED)
 add_executable(bench bench/SettingsBench.cpp)
 target_link_libraries(bench PRIVATE kelvanspur_logic null_host posix_files counting_allocator benchmark::benchmark)
-target_include_directories(bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_include_directories(bench PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/harness)
 target_compile_definitions(bench PRIVATE
   SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini")
 set_target_properties(bench PROPERTIES EXCLUDE_FROM_ALL ON)

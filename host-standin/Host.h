@@ -1,7 +1,7 @@
 #pragma once
 // The stand-in host's own state, shared by its exported functions and the runner.
 
-#include <windows.h>
+#include "WindowsHeaders.h"
 
 #include <atomic>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // has stood, ends with a hover key out of range, which fails: its first
 // part, read half-written, holds a key that does read, which must not stay.
 
-#include <windows.h>
+#include "WindowsHeaders.h"
 
 #include <atomic>
 #include <string>

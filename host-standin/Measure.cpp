@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BareRead.h"
 #include "Runner.h"
 
 #include <psapi.h>
@@ -31,17 +32,6 @@ struct Clock {
     double microseconds(LONGLONG from, LONGLONG to) const { return (to - from) * 1e6 / frequency.QuadPart; }
 };
 
-// What a pass used to cost at the least: open, read to the first short read, close.
-void readWholeSettingsFile() {
-    static char buffer[64 * 1024];
-    HANDLE file = CreateFileA(settingsFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got == sizeof buffer) {
-    }
-    CloseHandle(file);
-}
-
 // One pass of the plug-in's script and one bare read: their times in microseconds.
 std::pair<double, double> timePassAndRead(const Clock& clock, bool passFirst) {
     host.nowMs += frameMs;
@@ -52,7 +42,7 @@ std::pair<double, double> timePassAndRead(const Clock& clock, bool passFirst) {
         if (passTurn) {
             runScriptStep();
         } else {
-            readWholeSettingsFile();
+            readFileBare(settingsFile);
         }
         (passTurn ? pass : bare) = clock.microseconds(start, clock.now());
     }

@@ -6,13 +6,7 @@
 #include <cstdint>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "../WindowsHeaders.h"
 #define KELVANSPUR_HOST_IMPORT __declspec(dllimport)
 #else
 struct HINSTANCE__;

@@ -2,10 +2,7 @@
 // A file's stamp from what Windows tells of its attributes, for the
 // plug-in's narrow path and the checker's wide one alike.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "../WindowsHeaders.h"
 
 #include "FileSystem.h"
 
