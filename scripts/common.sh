@@ -9,7 +9,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 build_packages=(cmake make g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nlohmann-json3-dev
     wine wine64 zip)
 # googletest tests the native build; clang and libclang-rt-14-dev build the
-# fuzz target; Google Benchmark the bench; python3-pefile reads the version
+# fuzz targets, and clang compiles the host's declarations for the Microsoft
+# ABI; Google Benchmark the bench; python3-pefile reads the version
 # resources back.
 test_packages=(googletest libgtest-dev clang libclang-rt-14-dev libbenchmark-dev python3-pefile)
 
