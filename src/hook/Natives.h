@@ -1,5 +1,7 @@
 #pragma once
 // One wrapper per game native; arguments in the order the native takes them.
+// An argument named by its place (p0, p1, p2) is one whose effect in the game
+// is not known; the plug-in passes it the value a working call passes.
 
 #include <cstdint>
 
