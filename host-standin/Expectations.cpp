@@ -20,6 +20,7 @@ struct Expectation {
     std::int32_t entity(std::size_t i) const { return entityHandle(scenario, word(i), step.line); }
     float number(std::size_t i) const { return scenarioFloat(scenario, step.line, word(i)); }
     int whole(std::size_t i) const { return scenarioInt(scenario, step.line, word(i)); }
+    Vec3 vector(std::size_t i) const { return {number(i), number(i + 1), number(i + 2)}; }
     void arity(std::size_t count, const char* usage) const {
         if (step.words.size() != count) scenarioFail(scenario, step.line, std::string("usage: expect ") + usage);
     }
@@ -119,7 +120,7 @@ std::string throwVelocity(const Expectation& e) {
     e.arity(6, "throw-velocity NTH ENTITY X Y Z");
     const int nth = e.whole(1);
     const std::int32_t handle = e.entity(2);
-    const Vec3 expected{e.number(3), e.number(4), e.number(5)};
+    const Vec3 expected = e.vector(3);
     if (!e.run) return "";
     if (nth < 1 || nth > static_cast<int>(host.throws.size())) {
         return "there were only " + std::to_string(host.throws.size()) + " throws";
@@ -136,7 +137,7 @@ std::string nearAt(const Expectation& e) {
     e.arity(7, "near FRAME ENTITY X Y Z TOLERANCE");
     const int frame = e.whole(1);
     const std::int32_t handle = e.entity(2);
-    const Vec3 expected{e.number(3), e.number(4), e.number(5)};
+    const Vec3 expected = e.vector(3);
     const float tolerance = e.number(6);
     if (!e.run) return "";
     const Vec3 actual = e.frameAt(frame).positions.at(handle);
