@@ -2,7 +2,8 @@
 // A second, plainly written reading of the settings rules, kept apart from
 // the plug-in's reader so that the two can be checked against each other:
 // its own names and precedence, its own number rules. Only the record is
-// shared.
+// shared, and the number of settings, so that it is told of one it does not
+// know.
 
 #include <string>
 
