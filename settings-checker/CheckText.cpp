@@ -1,5 +1,6 @@
 #include "CheckText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -81,10 +82,35 @@ std::size_t utf8SequenceAt(std::string_view text) {
 
 namespace {
 
+bool continuesUtf8(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 std::size_t columnsOf(std::string_view text) {
-    std::size_t columns = 0;
-    for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return columns;
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !continuesUtf8(c); }));
+}
+
+// Where a line too long for `fits` columns breaks: at its last blank after
+// the indent that fits, which the next line drops; or, for a word longer
+// than the line, after a path separator in what fits, or where it stops fitting.
+struct LineBreak {
+    std::size_t at;
+    bool atBlank;
+};
+
+LineBreak breakOf(std::string_view line, std::size_t fits) {
+    std::size_t blank = 0, columns = 0;
+    for (std::size_t i = 0; i < line.size() && columns <= fits; ++i) {
+        if (continuesUtf8(line[i])) continue;
+        if (line[i] == ' ' && i > 0 && line.find_first_not_of(' ') < i) blank = i;
+        ++columns;
+    }
+    if (blank != 0) return {blank, true};
+    std::size_t bytes = 0;
+    for (columns = 0; bytes < line.size() && columns < fits; ++columns) {
+        do ++bytes;
+        while (bytes < line.size() && continuesUtf8(line[bytes]));
+    }
+    const std::size_t separator = line.substr(0, bytes).find_last_of("\\/");
+    return {separator != std::string_view::npos && separator > 0 ? separator + 1 : bytes, false};
 }
 
 }  // namespace
@@ -104,28 +130,9 @@ std::string wrapped(std::string_view text, int width) {
         const std::size_t indent = std::min(line.find_first_not_of(' '), line.size()) + 2;
         std::string prefix;
         while (columnsOf(prefix) + columnsOf(line) > room) {
-            const std::size_t fits = room - columnsOf(prefix);
-            std::size_t cut = 0, columns = 0;
-            for (std::size_t i = 0; i < line.size() && columns <= fits; ++i) {
-                if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
-                if (line[i] == ' ' && i > 0 && line.find_first_not_of(' ') < i) cut = i;
-                ++columns;
-            }
-            if (cut == 0) {
-                std::size_t bytes = 0;
-                for (std::size_t columns = 0; bytes < line.size() && columns < fits; ++columns) {
-                    do ++bytes;
-                    while (bytes < line.size() && (static_cast<unsigned char>(line[bytes]) & 0xC0) == 0x80);
-                }
-                const std::string_view head = line.substr(0, bytes);
-                const std::size_t separator = head.find_last_of("\\/");
-                cut = separator != std::string_view::npos && separator > 0 ? separator + 1 : head.size();
-                out += prefix + std::string(line.substr(0, cut)) + "\n";
-                line.remove_prefix(cut);
-            } else {
-                out += prefix + std::string(line.substr(0, cut)) + "\n";
-                line.remove_prefix(cut + 1);
-            }
+            const LineBreak cut = breakOf(line, room - columnsOf(prefix));
+            out += prefix + std::string(line.substr(0, cut.at)) + "\n";
+            line.remove_prefix(cut.at + (cut.atBlank ? 1 : 0));
             prefix.assign(indent, ' ');
         }
         out += prefix + std::string(line) + "\n";
