@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::uint16_t escape = 0x1B;
 
-
 struct Watched {
     StampResult found = StampResult::missing;
     FileStamp stamp;

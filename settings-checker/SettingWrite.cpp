@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The file's stamp as the plug-in sees a change; an empty one for a file that is not there.
-FileStamp stampOf(const fs::path& file) {
+FileStamp currentStamp(const fs::path& file) {
     FileStamp stamp;
     return stampOfFileOnDisk(file.c_str(), stamp) == StampResult::stamped ? stamp : FileStamp{};
 }
@@ -86,7 +86,7 @@ int setSettingValues(const std::string& path, const std::vector<SettingValue>& v
         if (!created && (fs::status(file, error).permissions() & fs::perms::owner_write) == fs::perms::none) {
             return refuse(out, shown + " is read-only: clear Read-only in its Properties, then set the value again");
         }
-        const FileStamp readStamp = stampOf(file);
+        const FileStamp readStamp = currentStamp(file);
         before = created ? sampleBytes() : read.bytes;
         after = before;
         edits.clear();
@@ -98,7 +98,7 @@ int setSettingValues(const std::string& path, const std::vector<SettingValue>& v
             edits.push_back(*edit);
         }
         seams.afterRead();
-        if (created || stampOf(file) == readStamp) break;
+        if (created || currentStamp(file) == readStamp) break;
         if (attempt == 2) return refuse(out, shown + " keeps changing: save it in your editor, then set the value again");
     }
 
@@ -153,7 +153,7 @@ int setSettingValues(const std::string& path, const std::vector<SettingValue>& v
         out << "The previous version is kept as " << utf8Of(backup.filename()) << ".\n";
     }
     out << "A running game picks the new values up at its next pass.\n\n";
-    const SettingsCheck check = checkSettingsFile(shown);
+    const SettingsCheck check = checkSettingsBytes(shown, written);
     out << describeText(check, width);
     return check.exitStatus();
 }

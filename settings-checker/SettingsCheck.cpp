@@ -35,10 +35,20 @@ int SettingsCheck::exitStatus() const {
     return failures() > 0 || warnings() > 0 ? 1 : 0;
 }
 
+namespace {
+
+std::string fullPathText(const std::string& given) { return utf8Of(fs::path(fullPathOf(pathOfUtf8(given).c_str()))); }
+
+}  // namespace
+
 SettingsCheck checkSettingsFile(const std::string& given) {
+    return checkSettingsBytes(given, readFileBytes(pathOfUtf8(fullPathText(given))));
+}
+
+SettingsCheck checkSettingsBytes(const std::string& given, const FileBytes& file) {
     SettingsCheck check;
     check.path = given;
-    check.fullPath = utf8Of(fs::path(fullPathOf(pathOfUtf8(check.path).c_str())));
+    check.fullPath = fullPathText(given);
     check.inForce = shippedSettings();
     long number = 0;
     const SettingsLineReport report = [&](std::string_view line, const SettingsLineReading& reading) {
@@ -57,7 +67,6 @@ SettingsCheck checkSettingsFile(const std::string& given) {
             ++check.linesNotShown;
         }
     };
-    const FileBytes file = readFileBytes(pathOfUtf8(check.fullPath));
     check.readable = file.ok();
     if (check.readable) {
         readSettingsText(file.bytes, check.inForce, &report);

@@ -84,6 +84,9 @@ inline constexpr std::size_t shownLineLimit = 200;
 inline constexpr int usageErrorStatus = 64;
 
 SettingsCheck checkSettingsFile(const std::string& path);
+struct FileBytes;
+// The same, of what was just read from `path`, so that it is not read twice.
+SettingsCheck checkSettingsBytes(const std::string& path, const FileBytes& file);
 // `width`: the console's columns, to wrap at between words; 0: no wrapping.
 std::string describeText(const SettingsCheck& check, int width = 0);
 std::string describeJson(const SettingsCheck& check);
