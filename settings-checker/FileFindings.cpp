@@ -132,8 +132,10 @@ void noteWhereTheFileIs(SettingsCheck& check) {
 void noteBytes(SettingsCheck& check, std::string_view bytes) {
     if (bytes.size() > largeSettingsFile) {
         check.fileNotes.push_back("The file is unusually large (" + std::to_string(bytes.size()) +
-                                  " bytes; the shipped one has a few hundred): the plug-in reads a file over 1 MiB "
-                                  "again only when its size or times change, not every 30 passes as it does others.");
+                                  " bytes; the shipped one has a few hundred): the plug-in reads a file over " +
+                                  std::to_string(largeSettingsFile >> 20) +
+                                  " MiB again only when its size or times change, not every " +
+                                  std::to_string(settingsReadAtLeastEvery) + " passes as it does others.");
     }
     check.encoding = encodingOf(bytes);
     if (check.encoding != TextEncoding::bytes) return;
