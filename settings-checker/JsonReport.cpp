@@ -23,7 +23,6 @@ const char* failureName(ValueFailure failure) {
     return "unknown";
 }
 
-
 json findingsOf(const std::vector<Finding>& findings) {
     json list = json::array();
     for (const Finding& finding : findings) {
