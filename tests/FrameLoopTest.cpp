@@ -68,9 +68,6 @@ TEST_F(FrameLoop, SettingsAreReadAtEveryPassAndKeptWhenTheFileLosesThem) {
         runPass(state);
         EXPECT_EQ(trace(), (weaponQuery + Trace{keyPoll, "scriptWait(0)"})) << file;
         EXPECT_TRUE(state.settings.hoverKeyText.empty()) << "released at the end of the pass";
-        // A pass that finds the file unchanged: this version has stood, so
-        // what the next one lacks or fails keeps its values.
-        runPass(state);
     }
     EXPECT_EQ(state.settings.speedX, 3.0f);
 }
@@ -134,8 +131,6 @@ TEST_F(FrameLoop, BadFilesLeaveTheLastValuesAndTheLoopRunning) {
     writeSettingsFile("bHover: 0x41\nbThrow: 0x02\nSpeed_x: 3\n");
     runPass(state);
     for (const Case& c : cases) {
-        // Each file stands a pass, as a save does, before the next replaces it.
-        runPass(state);
         std::filesystem::remove_all(settingsFileName);
         c.make();
         fakeHost().clearTrace();

@@ -11,6 +11,7 @@
 #include "host/FrameLoop.h"
 #include "support/FakeHost.h"
 #include "support/TempDirectory.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -129,76 +130,137 @@ TEST_F(SettingsFileCheck, AReadThatFailsPartWayIsDoneAgainByTheNextPass) {
     EXPECT_EQ(state.settings.throwKey, 0x03);
 }
 
-// An editor that saves in place truncates the file and writes it in parts;
-// a pass may read any prefix. Each step is what the file holds at one pass
-// (nullptr: no file; unchangedFile: as it was), starting from a version
-// that stood.
-constexpr char unchangedFile[] = "";
+// One state of the file, which the next pass finds.
+struct FileState {
+    enum Kind { write, unchanged, removed, folder } kind = write;
+    std::string bytes;
+};
+FileState saved(std::string bytes) { return {FileState::write, std::move(bytes)}; }
+const FileState unchanged{FileState::unchanged};
+const FileState removed{FileState::removed};
+const FileState folder{FileState::folder};
 
-TEST_F(SettingsFileCheck, AFailingValueFallsBackToTheLastVersionThatStood) {
-    struct Case {
-        const char* saves;
-        std::vector<const char*> steps;
-        float speedX;
-        std::int32_t hoverKey;
-    };
-    const Case cases[] = {
-        {"half-written, then a value that fails", {"Speed_x: 2", "Speed_x: 2e\nbHover: 0x46\n"}, 10.0f, 0x46},
-        {"half-written, then valid", {"Speed_x: 2", "Speed_x: 25\nbHover: 0x46\n"}, 25.0f, 0x46},
-        {"a version that stood, then one that fails",
-         {"Speed_x: 2\nbHover: 0x47\n", unchangedFile, "Speed_x: 2e\nbHover: 0x80000000\n"},
-         2.0f, 0x47},
-        {"several half-written versions in a row",
-         {"bHover: 8", "bHover: 800", "bHover: 8000000", "bHover: 80000000\nSpeed_x: 1e39\n"}, 10.0f, 0x46},
-        {"the file deleted between the parts", {"Speed_x: 2", nullptr, "Speed_x: 2e\nbHover: 0x80000000\n"}, 10.0f,
-         0x46},
-    };
-    for (const Case& c : cases) {
-        writeSettingsFile("Speed_x: 10\nbHover: 0x46\n");
-        state = {};
-        runPass(state);
-        runPass(state);
-        for (const char* step : c.steps) {
-            if (!step) {
-                removeSettingsFile();
-            } else if (step != unchangedFile) {
-                writeSettingsFile(step);
-            }
-            runPass(state);
-        }
-        EXPECT_EQ(state.settings.speedX, c.speedX) << c.saves;
-        EXPECT_EQ(state.settings.hoverKey, c.hoverKey) << c.saves;
-        // The finished file stands, and what is in force stays.
-        for (int pass = 0; pass < 2 * settingsReadAtLeastEvery; ++pass) runPass(state);
-        EXPECT_EQ(state.settings.speedX, c.speedX) << c.saves << ", later";
-        EXPECT_EQ(state.settings.hoverKey, c.hoverKey) << c.saves << ", later";
-        removeSettingsFile();
+void make(const FileState& file) {
+    switch (file.kind) {
+    case FileState::write:
+        fs::remove_all(settingsFileName);
+        writeSettingsFile(file.bytes);
+        break;
+    case FileState::unchanged: break;
+    case FileState::removed: fs::remove_all(settingsFileName); break;
+    case FileState::folder:
+        fs::remove_all(settingsFileName);
+        fs::create_directory(settingsFileName);
+        break;
     }
 }
 
-TEST_F(SettingsFileCheck, AHalfWrittenValueIsInForceWhileTheFileHoldsIt) {
-    writeSettingsFile("Speed_x: 10\n");
-    runPass(state);
-    runPass(state);
-    writeSettingsFile("Speed_x: 2");
-    runPass(state);
-    EXPECT_EQ(state.settings.speedX, 2.0f);
-    // Once a pass finds it unchanged it has stood, and a failing value keeps it.
-    runPass(state);
-    writeSettingsFile("Speed_x: 2e\n");
-    runPass(state);
-    EXPECT_EQ(state.settings.speedX, 2.0f);
+// An editor that saves in place truncates the file and writes it from the
+// start, so a pass may read it half-written: then what the pass read is
+// the beginning of the next version. Only past such a read does a setting
+// that the finished file does not set go back to its value from before the
+// save; otherwise it keeps the value it has. Each case starts with version
+// A read, and each state below is what the file holds at one pass.
+TEST_F(SettingsFileCheck, AValueGoesBackOnlyPastAVersionThatBeganTheNext) {
+    const std::string a = "bHover: 51\nbThrow: 52\nSpeed_x: 0.25\n";
+    struct Case {
+        const char* files;
+        std::vector<FileState> states;
+        std::int32_t hoverKey, throwKey;
+        float speedX;
+    };
+    const Case cases[] = {
+        // A complete save replaced: whatever the next one lacks or fails keeps its value.
+        {"a save that lacks a setting", {saved("bHover: 45\n")}, 0x45, 0x52, 0.25f},
+        {"a save whose value fails", {saved("bHover: 45\nbThrow: zz\nSpeed_x: 2e\n")}, 0x45, 0x52, 0.25f},
+        {"a save that is not text", {saved(utf16("bHover: 45\nbThrow: 7\n", true, false))}, 0x51, 0x52, 0.25f},
+        {"the file deleted", {removed}, 0x51, 0x52, 0.25f},
+        {"a save that lacks a setting, then an equal copy", {saved("bHover: 45\n"), saved("bHover: 45\n")},
+         0x45, 0x52, 0.25f},
+        {"a folder in the file's place", {folder}, 0x51, 0x52, 0.25f},
+        {"a half-written save then a complete one that is not its end",
+         {saved("bThrow: 8"), saved("bHover: 45\nbThrow: 80000000\n")}, 0x45, 0x08, 0.25f},
+        // Read half-written: what the finished file does not set goes back.
+        {"half-written, then the finished value fails",
+         {saved("bHover: 45\nbThrow: 8"), saved("bHover: 45\nbThrow: 80000000\nSpeed_x: 1e39\n")}, 0x45, 0x52,
+         0.25f},
+        {"half-written, then the finished value reads", {saved("bThrow: 8"), saved("bThrow: 800\n")}, 0x51, 0x800,
+         0.25f},
+        {"half-written, then finished with a name that comes first",
+         {saved("Speed_x: 3\nbThrow: 7"), saved("Speed_x: 3\nbThrow: 7 bHover\n")}, 0x07, 0x52, 3.0f},
+        {"half-written twice, then the finished value fails",
+         {saved("bThrow: 8"), saved("bThrow: 8000"), saved("bThrow: 80000000\n")}, 0x51, 0x52, 0.25f},
+        {"half-written, found unchanged, then the finished value fails",
+         {saved("Speed_x: 2"), unchanged, unchanged, saved("Speed_x: 2e\n")}, 0x51, 0x52, 0.25f},
+        {"half-written, deleted, then the finished file",
+         {saved("bThrow: 8"), removed, saved("bThrow: 80000000\n")}, 0x51, 0x52, 0.25f},
+        {"half-written, a folder in its place, then the finished file",
+         {saved("bThrow: 8"), folder, saved("bThrow: 80000000\n")}, 0x51, 0x52, 0.25f},
+        {"half-written, then a folder", {saved("bThrow: 8"), folder}, 0x51, 0x08, 0.25f},
+        {"truncated to nothing, then a save that lacks a setting", {saved(""), saved("bHover: 45\n")}, 0x45, 0x52,
+         0.25f},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(settingsFileName);
+        writeSettingsFile(a);
+        state = {};
+        runPass(state);
+        for (const FileState& file : c.states) {
+            make(file);
+            runPass(state);
+        }
+        const Settings& in = state.settings;
+        EXPECT_EQ(in.hoverKey, c.hoverKey) << c.files;
+        EXPECT_EQ(in.throwKey, c.throwKey) << c.files;
+        EXPECT_EQ(in.speedX, c.speedX) << c.files;
+        // However long the file then stands, what is in force stays.
+        for (int pass = 0; pass < 2 * settingsReadAtLeastEvery; ++pass) runPass(state);
+        EXPECT_EQ(in.hoverKey, c.hoverKey) << c.files << ", later";
+        EXPECT_EQ(in.throwKey, c.throwKey) << c.files << ", later";
+        EXPECT_EQ(in.speedX, c.speedX) << c.files << ", later";
+    }
+    fs::remove_all(settingsFileName);
 }
 
-TEST_F(SettingsFileCheck, AnUnchangedLargeFileIsReadOnlyWhenItsStampChanges) {
-    writeSettingsFile("bHover: 0x41\n" + std::string(largeSettingsFile, 'x') + "\n");
-    for (int pass = 0; pass < 3 * settingsReadAtLeastEvery; ++pass) runPass(state);
-    EXPECT_EQ(files().opens, 1);
-    EXPECT_EQ(state.settings.hoverKey, 0x41);
-    writeSettingsFile("bHover: 0x42\n" + std::string(largeSettingsFile, 'x') + "\n");
+TEST_F(SettingsFileCheck, AFileWithoutAStampIsReadAtEveryPassByTheSameRule) {
+    files().stampUnknown = true;
+    writeSettingsFile("bThrow: 52\n");
     runPass(state);
-    EXPECT_EQ(files().opens, 2);
-    EXPECT_EQ(state.settings.hoverKey, 0x42);
+    writeSettingsFile("bThrow: 8");
+    runPass(state);
+    EXPECT_EQ(state.settings.throwKey, 0x08);
+    writeSettingsFile("bThrow: 80000000\n");
+    const int opens = files().opens;
+    for (int pass = 0; pass < 3; ++pass) runPass(state);
+    EXPECT_EQ(files().opens, opens + 3);
+    EXPECT_EQ(state.settings.throwKey, 0x52);
+    writeSettingsFile("bHover: 46\n");
+    runPass(state);
+    EXPECT_EQ(state.settings.throwKey, 0x52);
+    EXPECT_EQ(state.settings.hoverKey, 0x46);
+}
+
+TEST_F(SettingsFileCheck, AnUnchangedFileOverOneMebibyteIsReadOnlyWhenItsStampChanges) {
+    const struct {
+        std::uint64_t size;
+        int opensIn90Passes;
+    } cases[] = {{largeSettingsFile, 3}, {largeSettingsFile + 1, 1}};
+    for (const auto& c : cases) {
+        const auto file = [&](const char* hover) {
+            const std::string line = std::string("bHover: ") + hover + "\n";
+            return line + std::string(c.size - line.size(), 'x');
+        };
+        writeSettingsFile(file("41"));
+        state = {};
+        const int opens = files().opens;
+        for (int pass = 0; pass < 3 * settingsReadAtLeastEvery; ++pass) runPass(state);
+        EXPECT_EQ(files().opens - opens, c.opensIn90Passes) << c.size << " bytes";
+        EXPECT_EQ(state.settings.hoverKey, 0x41);
+        writeSettingsFile(file("42"));
+        runPass(state);
+        EXPECT_EQ(files().opens - opens, c.opensIn90Passes + 1) << c.size << " bytes";
+        EXPECT_EQ(state.settings.hoverKey, 0x42);
+    }
 }
 
 }  // namespace

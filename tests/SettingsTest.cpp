@@ -241,10 +241,10 @@ TEST(SettingsText, LinesSplitAcrossChunksReadAsWhole) {
     const std::string text = "junk\nxx bHover: 2D\r\nSpeed_y: 12.5\nbThrow: A0";
     for (std::size_t split = 0; split <= text.size(); ++split) {
         Settings settings = before();
-        std::string pending;
-        feedSettingsText(std::string_view(text).substr(0, split), pending, settings);
-        feedSettingsText(std::string_view(text).substr(split), pending, settings);
-        finishSettingsText(pending, settings);
+        SettingsTextRead read;
+        feedSettingsText(std::string_view(text).substr(0, split), read, settings);
+        feedSettingsText(std::string_view(text).substr(split), read, settings);
+        finishSettingsText(read, settings);
         EXPECT_EQ(settings.hoverKey, 45) << "split at " << split;
         EXPECT_EQ(settings.hoverKeyText, "2D") << "split at " << split;
         EXPECT_EQ(settings.speedY, 12.5f) << "split at " << split;

@@ -345,8 +345,16 @@ SettingsLineReading applySettingsLine(std::string_view line, Settings& settings)
 
 namespace {
 
-void applyLine(std::string_view line, Settings& settings, const SettingsLineReport* report) {
+SettingNames settingsSetBy(const SettingsLineReading& reading) {
+    SettingNames set = 0;
+    if (reading.keyCodeSetting != nullptr && reading.keyCode.ok()) set |= settingBit(settingIndex(*reading.keyCodeSetting));
+    if (reading.speedSetting != nullptr && reading.speed.ok()) set |= settingBit(settingIndex(*reading.speedSetting));
+    return set;
+}
+
+void applyLine(std::string_view line, SettingsTextRead& read, Settings& settings, const SettingsLineReport* report) {
     const SettingsLineReading reading = applySettingsLine(line, settings);
+    read.set |= settingsSetBy(reading);
     if (report != nullptr) (*report)(line, reading);
 }
 
@@ -357,14 +365,15 @@ std::string_view withoutLineEnd(std::string_view line) {
     return line;
 }
 
-void applyCompleteLine(std::string_view line, Settings& settings, const SettingsLineReport* report) {
-    applyLine(withoutLineEnd(line), settings, report);
+void applyCompleteLine(std::string_view line, SettingsTextRead& read, Settings& settings,
+                       const SettingsLineReport* report) {
+    applyLine(withoutLineEnd(line), read, settings, report);
 }
 
 // Applies only the lines that name a setting: a line that names none
 // changes nothing. One scan over `lines`, which ends with an LF, finds every
 // setting name.
-void applySettingLines(std::string_view lines, Settings& settings) {
+void applySettingLines(std::string_view lines, SettingsTextRead& read, Settings& settings) {
     std::size_t at = nextSettingName(lines, 0);
     while (at != std::string_view::npos) {
         const std::size_t previousEnd = lines.rfind('\n', at);
@@ -372,23 +381,25 @@ void applySettingLines(std::string_view lines, Settings& settings) {
         const std::size_t end = lines.find('\n', at);
         SettingNames names = 0;
         for (; at < end; at = nextSettingName(lines, at + 1)) names |= settingNamesAt(lines, at);
-        applyNamedLine(withoutLineEnd(lines.substr(start, end - start)), names, settings);
+        read.set |= settingsSetBy(applyNamedLine(withoutLineEnd(lines.substr(start, end - start)), names, settings));
     }
 }
 
 // `lines` ends with an LF.
-void applyEveryLine(std::string_view lines, Settings& settings, const SettingsLineReport* report) {
+void applyEveryLine(std::string_view lines, SettingsTextRead& read, Settings& settings,
+                    const SettingsLineReport* report) {
     while (!lines.empty()) {
         const std::size_t end = lines.find('\n');
-        applyCompleteLine(lines.substr(0, end), settings, report);
+        applyCompleteLine(lines.substr(0, end), read, settings, report);
         lines.remove_prefix(end + 1);
     }
 }
 
 }  // namespace
 
-void feedSettingsText(std::string_view chunk, std::string& pendingLine, Settings& settings,
+void feedSettingsText(std::string_view chunk, SettingsTextRead& read, Settings& settings,
                       const SettingsLineReport* report) {
+    std::string& pendingLine = read.pendingLine;
     if (!pendingLine.empty()) {
         const std::size_t end = chunk.find('\n');
         if (end == std::string_view::npos) {
@@ -396,7 +407,7 @@ void feedSettingsText(std::string_view chunk, std::string& pendingLine, Settings
             return;
         }
         pendingLine.append(chunk.substr(0, end));
-        applyCompleteLine(pendingLine, settings, report);
+        applyCompleteLine(pendingLine, read, settings, report);
         pendingLine.clear();
         chunk.remove_prefix(end + 1);
     }
@@ -410,33 +421,32 @@ void feedSettingsText(std::string_view chunk, std::string& pendingLine, Settings
     pendingLine.append(chunk.substr(lastEnd + 1));
     // A report wants every line, numbered; the frame loop only the ones that can change something.
     if (report != nullptr) {
-        applyEveryLine(lines, settings, report);
+        applyEveryLine(lines, read, settings, report);
     } else {
-        applySettingLines(lines, settings);
+        applySettingLines(lines, read, settings);
     }
 }
 
-void finishSettingsText(std::string& pendingLine, Settings& settings,
-                        const SettingsLineReport* report) {
+void finishSettingsText(SettingsTextRead& read, Settings& settings, const SettingsLineReport* report) {
     // A last line without LF is still a line (its CR belongs to no CR LF
     // pair); nothing after a final LF is not.
-    if (pendingLine.empty()) return;
-    applyLine(pendingLine, settings, report);
-    pendingLine.clear();
+    if (read.pendingLine.empty()) return;
+    applyLine(read.pendingLine, read, settings, report);
+    read.pendingLine.clear();
 }
 
 void readSettingsText(std::string_view text, Settings& settings, const SettingsLineReport* report) {
-    std::string pendingLine;
+    SettingsTextRead read;
     const TextEncoding encoding = encodingOf(text);
     if (encoding == TextEncoding::bytes) {
-        feedSettingsText(text, pendingLine, settings, report);
+        feedSettingsText(text, read, settings, report);
     } else {
         text.remove_prefix(byteOrderMarkSize);
         std::string narrow(text.size() / 2, '\0');
-        feedSettingsText(std::string_view(narrow.data(), narrowUtf16(text, encoding, narrow.data())), pendingLine,
-                         settings, report);
+        feedSettingsText(std::string_view(narrow.data(), narrowUtf16(text, encoding, narrow.data())), read, settings,
+                         report);
     }
-    finishSettingsText(pendingLine, settings, report);
+    finishSettingsText(read, settings, report);
 }
 
 TextEncoding encodingOf(std::string_view fileStart) {

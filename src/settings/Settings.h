@@ -104,11 +104,16 @@ SettingsLineReading applySettingsLine(std::string_view line, Settings& settings)
 // Told of every line, in file order, with what it did.
 using SettingsLineReport = std::function<void(std::string_view line, const SettingsLineReading&)>;
 
-// Lines may arrive split across chunks: a partial last line waits in
-// pendingLine until its LF, or until finishSettingsText at end of input.
-void feedSettingsText(std::string_view chunk, std::string& pendingLine, Settings& settings,
+// A read of settings text under way. Lines may arrive split across chunks:
+// a partial last line waits in pendingLine until its LF, or until
+// finishSettingsText at end of input.
+struct SettingsTextRead {
+    std::string pendingLine;
+    SettingNames set = 0;  // the settings that a line has set so far
+};
+void feedSettingsText(std::string_view chunk, SettingsTextRead& read, Settings& settings,
                       const SettingsLineReport* report = nullptr);
-void finishSettingsText(std::string& pendingLine, Settings& settings,
+void finishSettingsText(SettingsTextRead& read, Settings& settings,
                         const SettingsLineReport* report = nullptr);
 // The text of a whole file, its encoding told by its first bytes.
 void readSettingsText(std::string_view text, Settings& settings,
@@ -126,31 +131,51 @@ inline constexpr std::size_t byteOrderMarkSize = 2;
 inline constexpr char notAscii = '?';
 std::size_t narrowUtf16(std::string_view units, TextEncoding encoding, char* out);
 
+// What a read learns of the bytes of one version of the file: enough to
+// tell, at the next read, whether this version is the beginning of that one.
+struct FileVersion {
+    std::uint64_t length = 0;
+    std::uint64_t hash = 0;  // ContentHash.h
+};
+
+// What the per-frame read asks of readSettingsFile besides the record.
+struct VersionReading {
+    FileVersion previous;  // told: the version read before
+    bool opened = false;
+    bool beginsWithPrevious = false;  // the bytes read begin with all of `previous`'s
+    FileVersion read;                 // the bytes read, up to a failure
+    SettingNames set = 0;             // the settings that a line set
+};
+
 // Reads a settings file into the record; false when it could not be opened
 // or read to its end. Lines read before a failure have taken effect.
 bool readSettingsFile(const char* path, Settings& settings,
-                      const SettingsLineReport* report = nullptr);
+                      const SettingsLineReport* report = nullptr, VersionReading* version = nullptr);
 
-// The numeric fields of `from` into `to`: what a record carries from pass to pass.
-void copySettingValues(const Settings& from, Settings& to);
+inline constexpr SettingNames allSettings = (1u << settingCount) - 1;
+// The numeric fields of `from` into `to`: what a record carries from pass to
+// pass; of the settings in `which` only.
+void copySettingValues(const Settings& from, Settings& to, SettingNames which = allSettings);
 // Empties the key codes' text fields and gives back their memory: they
 // matter only while a file is read, and each read starts from none.
 void releaseSettingTexts(Settings& settings);
 
 // What the per-frame read keeps of its last reading of the file, so that it
 // opens the file only when the file may have changed, and so that a value
-// that fails falls back to one that a whole version of the file gave.
+// that fails never leaves a half-written one in force.
 struct SettingsFileCheck {
     FileStamp lastRead;
     bool trusted = false;  // lastRead is the stamp of a complete read
     int passesSinceRead = 0;
-    // An editor that saves in place truncates the file and writes it in
-    // parts, and a pass may read it half-written. A version stands once a
-    // later pass finds its stamp unchanged; until then, each read starts from
-    // the values of the last version that stood, so that a value that fails
-    // in the finished file never leaves a half-written one in force.
-    bool readSinceStood = false;
-    Settings lastStood{};  // its numeric fields only, while readSinceStood
+    // An editor that saves in place truncates the file and writes it from
+    // the start, so a version that a pass read half-written, however many
+    // passes read it, is the beginning of the next version read. A run is
+    // such a chain of versions, each the beginning of the next, ending with
+    // the last one read; what the last version does not set takes its value
+    // from before the run's first version was read.
+    bool versionRead = false;  // lastVersion holds one
+    FileVersion lastVersion;
+    Settings beforeRun{};  // its numeric fields only
 };
 
 // However unchanged the file looks, it is read at least once in this many

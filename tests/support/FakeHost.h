@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "hook/Natives.h"
+#include "settings/FileSystem.h"
 
 struct Position {
     float x = 0;
@@ -50,14 +52,24 @@ struct RawNativeCall {
     std::vector<std::uint64_t> words;
 };
 
+// A settings file held in memory, for runs of a million versions.
+struct MemoryFile {
+    bool exists = false;
+    std::string bytes;
+    FileStamp stamp;  // its size is set from the bytes
+    std::size_t readAt = 0;
+};
+
 // The settings reader's file functions: real files, counted, and a read
-// that can be made to fail.
+// that can be made to fail; or, while `memory` is set, that file alone.
 struct FakeFiles {
     int opens = 0;
     int reads = 0;
     int stampQueries = 0;
     int failRead = 0;  // the read of this number, within one open, fails; once
     int readsThisOpen = 0;
+    bool stampUnknown = false;  // attributes that can't be had, of a file that is there
+    std::optional<MemoryFile> memory;
 };
 
 struct FakeHost {

@@ -173,11 +173,11 @@ std::string disagreementWithReference(const std::string& file, std::size_t chunk
         asRead.resize(narrowUtf16(std::string_view(file).substr(byteOrderMarkSize), encoding, asRead.data()));
     }
     Settings chunked = start;
-    std::string pending;
+    SettingsTextRead read;
     for (std::size_t at = 0; at < asRead.size(); at += chunkSize) {
-        feedSettingsText(std::string_view(asRead).substr(at, chunkSize), pending, chunked);
+        feedSettingsText(std::string_view(asRead).substr(at, chunkSize), read, chunked);
     }
-    finishSettingsText(pending, chunked);
+    finishSettingsText(read, chunked);
 
     return differences("the per-frame read", whole, expected) + differences("the reporting read", reported, expected) +
            differences("the chunked read", chunked, expected);
