@@ -92,12 +92,16 @@ void floorRead(benchmark::State& state, std::string path) {
     countAllocations(state, before);
 }
 
+// As the per-frame read reads a file: hashing its bytes, to compare them
+// with the version it read before.
 void settingsRead(benchmark::State& state, std::string path) {
     Settings settings = shippedSettings();
+    VersionReading version;
     const long long before = allocationCount();
     for (auto _ : state) {
         releaseSettingTexts(settings);
-        readSettingsFile(path.c_str(), settings);
+        readSettingsFile(path.c_str(), settings, nullptr, &version);
+        version.previous = version.read;
         benchmark::DoNotOptimize(settings.hoverKey);
     }
     countAllocations(state, before);

@@ -35,6 +35,7 @@ add_executable(unit_tests
   tests/SettingEditTest.cpp
   tests/CompanionTest.cpp
   tests/ReaderDifferentialTest.cpp
+  tests/ContentHashTest.cpp
 )
 target_link_libraries(unit_tests PRIVATE kelvanspur_logic fake_host fake_files settings_checker
                       nlohmann_json::nlohmann_json GTest::gtest_main)

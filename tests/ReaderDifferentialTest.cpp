@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
+#include <sstream>
 
 #include "settings/Settings.h"
+#include "support/FakeHost.h"
 #include "support/ReferenceSettings.h"
 
 namespace {
@@ -30,6 +33,108 @@ TEST(ReaderAgainstReference, AgreeOnRandomFilesWhateverTheChunks) {
         const std::string text = randomSettingsText(random);
         EXPECT_EQ(disagreementWithReference(text, 1 + random() % 20), "") << testing::PrintToString(text);
     }
+}
+
+// How many random sequences of versions the next test plays: a few
+// thousand in the test command, a million when measured on purpose
+// (KELVANSPUR_VERSION_SEQUENCES=1000000).
+int versionSequences() {
+    const char* told = std::getenv("KELVANSPUR_VERSION_SEQUENCES");
+    return told != nullptr ? std::atoi(told) : 50000;
+}
+
+// The file as an editor leaves it, one step at a time: often the next part
+// of a save in place (the version before is its beginning), often a fresh
+// file, sometimes nothing at all; and passes that find the file unchanged,
+// which the change check need not read.
+struct Editor {
+    std::mt19937& random;
+    MemoryFile& file;
+    std::string finished;  // what the save under way will end as
+    std::ostringstream log;
+
+    std::size_t below(std::size_t bound) { return bound == 0 ? 0 : random() % bound; }
+    void save(std::string bytes, const char* how) {
+        file.exists = true;
+        file.bytes = std::move(bytes);
+        ++file.stamp.lastWriteTime;
+        log << how << " " << testing::PrintToString(file.bytes) << "\n";
+    }
+    void step() {
+        const bool underWay = file.exists && finished.size() > file.bytes.size() && finished.starts_with(file.bytes);
+        switch (below(10)) {
+        case 0:
+        case 1:
+            finished = randomSettingsText(random);
+            save(finished.substr(0, below(finished.size() + 1)), "begun");
+            break;
+        case 2:
+        case 3:
+            if (underWay) {
+                save(finished.substr(0, file.bytes.size() + 1 + below(finished.size() - file.bytes.size())), "more");
+                break;
+            }
+            [[fallthrough]];
+        case 4: save(file.bytes + randomSettingsText(random), "appended"); break;
+        case 5: save(randomSettingsText(random), "fresh"); break;
+        case 6: save(file.bytes, "copied"); break;
+        case 7:
+            file.exists = false;
+            log << "deleted\n";
+            break;
+        case 8:
+            // A copy that keeps the size and the time: seen at the read once in 30 passes.
+            if (!file.bytes.empty()) file.bytes[below(file.bytes.size())] ^= 0x20;
+            log << "kept its stamp " << testing::PrintToString(file.bytes) << "\n";
+            break;
+        default: log << "unchanged\n"; break;
+        }
+    }
+};
+
+std::string sameValues(const Settings& reader, const Settings& reference) {
+    const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    if (reader.hoverKey == reference.hoverKey && reader.throwKey == reference.throwKey &&
+        bits(reader.speedX) == bits(reference.speedX) && bits(reader.speedY) == bits(reference.speedY) &&
+        bits(reader.speedZ) == bits(reference.speedZ)) {
+        return "";
+    }
+    std::ostringstream text;
+    text << "reader hover " << reader.hoverKey << " throw " << reader.throwKey << " speeds " << reader.speedX << " "
+         << reader.speedY << " " << reader.speedZ << "; reference hover " << reference.hoverKey << " throw "
+         << reference.throwKey << " speeds " << reference.speedX << " " << reference.speedY << " " << reference.speedZ;
+    return text.str();
+}
+
+TEST(ReaderAgainstReference, AgreeOnRandomSequencesOfVersionsPassByPass) {
+    resetFakeHost();
+    std::mt19937 random(20261225);
+    const int sequences = versionSequences();
+    for (int sequence = 0; sequence < sequences && !HasFailure(); ++sequence) {
+        FakeFiles& files = fakeHost().files;
+        files.memory = MemoryFile{};
+        files.stampUnknown = random() % 8 == 0;
+        Editor editor{random, *files.memory};
+        Settings reader = shippedSettings(), reference = shippedSettings();
+        SettingsFileCheck check;
+        ReferencePasses passes;
+        const int steps = 1 + static_cast<int>(random() % 8);
+        for (int step = 0; step < steps && !HasFailure(); ++step) {
+            editor.step();
+            const int passCount = random() % 16 == 0 ? settingsReadAtLeastEvery : 1 + static_cast<int>(random() % 2);
+            for (int pass = 0; pass < passCount && !HasFailure(); ++pass) {
+                readSettings(reader, check);
+                releaseSettingTexts(reader);
+                const MemoryFile& file = *files.memory;
+                FileStamp stamp = file.stamp;
+                stamp.size = file.bytes.size();
+                referencePass(passes, {file.exists, file.bytes, stamp, !files.stampUnknown}, reference);
+                EXPECT_EQ(sameValues(reader, reference), "")
+                    << "sequence " << sequence << ", after pass " << pass + 1 << " of:\n" << editor.log.str();
+            }
+        }
+    }
+    fakeHost().files = {};
 }
 
 }  // namespace

@@ -182,3 +182,58 @@ std::string disagreementWithReference(const std::string& file, std::size_t chunk
     return differences("the per-frame read", whole, expected) + differences("the reporting read", reported, expected) +
            differences("the chunked read", chunked, expected);
 }
+
+namespace {
+
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// Another value of every numeric field: a field that a read leaves the same
+// from both starts is one that a line of the file set.
+Settings otherValues(const Settings& settings) {
+    Settings other = settings;
+    other.hoverKey ^= 1;
+    other.throwKey ^= 1;
+    for (float* speed : {&other.speedX, &other.speedY, &other.speedZ}) {
+        *speed = std::bit_cast<float>(std::bit_cast<std::uint32_t>(*speed) ^ 1u);
+    }
+    return other;
+}
+
+}  // namespace
+
+void referencePass(ReferencePasses& passes, const FileAtPass& file, Settings& settings) {
+    constexpr int readAtLeastEvery = 30;
+    constexpr std::uint64_t largeFile = 1 << 20;
+    settings.hoverKeyText.clear();
+    settings.throwKeyText.clear();
+    if (!file.exists) {
+        passes.trusted = false;
+        return;
+    }
+    if (file.stampKnown && passes.trusted && file.stamp == passes.lastRead) {
+        ++passes.passesSinceRead;
+        if (file.stamp.size > largeFile || passes.passesSinceRead < readAtLeastEvery) return;
+    }
+    passes.passesSinceRead = 0;
+    passes.lastRead = file.stamp;
+    passes.trusted = file.stampKnown;
+
+    const Settings before = settings;
+    const std::string version(file.bytes);
+    referenceRead(version, settings);
+    Settings fromOther = otherValues(before);
+    referenceRead(version, fromOther);
+
+    if (passes.versionRead && version.starts_with(passes.lastVersion)) {
+        const Settings& run = passes.beforeRun;
+        if (settings.hoverKey != fromOther.hoverKey) settings.hoverKey = run.hoverKey;
+        if (settings.throwKey != fromOther.throwKey) settings.throwKey = run.throwKey;
+        if (!sameBits(settings.speedX, fromOther.speedX)) settings.speedX = run.speedX;
+        if (!sameBits(settings.speedY, fromOther.speedY)) settings.speedY = run.speedY;
+        if (!sameBits(settings.speedZ, fromOther.speedZ)) settings.speedZ = run.speedZ;
+    } else {
+        passes.beforeRun = before;
+    }
+    passes.versionRead = true;
+    passes.lastVersion = version;
+}

@@ -6,6 +6,7 @@
 // know.
 
 #include <string>
+#include <string_view>
 
 #include "settings/Settings.h"
 
@@ -15,3 +16,31 @@ void referenceRead(const std::string& text, Settings& settings);
 // report, and in chunks of `chunkSize` bytes of the text as read) and with
 // the reference, all from the same record: what differs, or nothing.
 std::string disagreementWithReference(const std::string& file, std::size_t chunkSize);
+
+// The file as one pass finds it.
+struct FileAtPass {
+    bool exists = false;
+    std::string_view bytes;
+    FileStamp stamp;  // of these bytes, its size included
+    bool stampKnown = true;
+};
+
+// What the reference keeps from pass to pass: the change check's last read,
+// and the versions read, whole.
+struct ReferencePasses {
+    bool trusted = false;
+    FileStamp lastRead;
+    int passesSinceRead = 0;
+    bool versionRead = false;
+    std::string lastVersion;
+    Settings beforeRun{};
+};
+
+// One pass of the per-frame read, by the rules as a player is told them:
+// the file is read when its stamp changed, or at least once in 30 passes
+// up to 1 MiB; a missing file, or one that can't be read, changes nothing;
+// a version read is taken as half-written when the next version read
+// begins with all of its bytes, and past a run of such versions, a setting
+// that the version read now does not set takes its value from before the
+// run's first version was read.
+void referencePass(ReferencePasses& passes, const FileAtPass& file, Settings& settings);
