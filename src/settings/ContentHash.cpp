@@ -13,22 +13,31 @@ namespace {
 // Whole blocks; the same sums lane by lane with or without SSE2.
 void addBlocks(ContentHash& hash, const unsigned char* bytes, std::size_t blocks) {
 #ifdef KELVANSPUR_SSE2_HASH
-    constexpr std::size_t registers = contentHashLanes / 2;
-    __m128i sums[registers], sumsOfSums[registers];
-    for (std::size_t r = 0; r < registers; ++r) {
-        sums[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hash.sums + 2 * r));
-        sumsOfSums[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hash.sumsOfSums + 2 * r));
-    }
+    static_assert(contentHashLanes == 8, "four registers of two lanes");
+    // Named registers, not an array: the compiler then keeps the sums out of memory.
+    const auto load = [](const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); };
+    const auto store = [](void* at, __m128i value) { _mm_storeu_si128(static_cast<__m128i*>(at), value); };
+    __m128i sum0 = load(hash.sums), sum1 = load(hash.sums + 2), sum2 = load(hash.sums + 4), sum3 = load(hash.sums + 6);
+    __m128i sumOfSums0 = load(hash.sumsOfSums), sumOfSums1 = load(hash.sumsOfSums + 2),
+            sumOfSums2 = load(hash.sumsOfSums + 4), sumOfSums3 = load(hash.sumsOfSums + 6);
     for (std::size_t block = 0; block < blocks; ++block, bytes += contentHashBlock) {
-        for (std::size_t r = 0; r < registers; ++r) {
-            sums[r] = _mm_add_epi64(sums[r], _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * r)));
-            sumsOfSums[r] = _mm_add_epi64(sumsOfSums[r], sums[r]);
-        }
+        sum0 = _mm_add_epi64(sum0, load(bytes));
+        sum1 = _mm_add_epi64(sum1, load(bytes + 16));
+        sum2 = _mm_add_epi64(sum2, load(bytes + 32));
+        sum3 = _mm_add_epi64(sum3, load(bytes + 48));
+        sumOfSums0 = _mm_add_epi64(sumOfSums0, sum0);
+        sumOfSums1 = _mm_add_epi64(sumOfSums1, sum1);
+        sumOfSums2 = _mm_add_epi64(sumOfSums2, sum2);
+        sumOfSums3 = _mm_add_epi64(sumOfSums3, sum3);
     }
-    for (std::size_t r = 0; r < registers; ++r) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(hash.sums + 2 * r), sums[r]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(hash.sumsOfSums + 2 * r), sumsOfSums[r]);
-    }
+    store(hash.sums, sum0);
+    store(hash.sums + 2, sum1);
+    store(hash.sums + 4, sum2);
+    store(hash.sums + 6, sum3);
+    store(hash.sumsOfSums, sumOfSums0);
+    store(hash.sumsOfSums + 2, sumOfSums1);
+    store(hash.sumsOfSums + 4, sumOfSums2);
+    store(hash.sumsOfSums + 6, sumOfSums3);
 #else
     for (std::size_t block = 0; block < blocks; ++block, bytes += contentHashBlock) {
         for (std::size_t lane = 0; lane < contentHashLanes; ++lane) {
