@@ -88,6 +88,11 @@ bool playerEvent(const Scenario& scenario, const ScenarioStep& step, World& worl
 void writeSettingsAs(const std::string& verb, const std::string& lines) {
     if (verb == "settings") {
         writeSettings(lines);
+    } else if (verb == "half-written-settings") {
+        // A save in place read part-way: the file so far, its last line not yet ended.
+        std::string text = settingsFileText(lines);
+        text.resize(text.size() - 2);
+        std::ofstream(settingsFile, std::ios::binary | std::ios::trunc) << text;
     } else if (verb == "replace-settings") {
         // As editors save: a new file renamed over the old one.
         writeSettings(lines, "settings.new");
@@ -104,7 +109,8 @@ void writeSettingsAs(const std::string& verb, const std::string& lines) {
 
 bool settingsFileEvent(const Scenario& scenario, const ScenarioStep& step, bool apply) {
     const std::string& verb = step.words[0];
-    if (verb == "settings" || verb == "replace-settings" || verb == "keep-time-settings") {
+    if (verb == "settings" || verb == "half-written-settings" || verb == "replace-settings" ||
+        verb == "keep-time-settings") {
         if (apply) writeSettingsAs(verb, step.text.substr(step.text.find(verb) + verb.size()));
     } else if (verb == "delete-settings" || verb == "age-settings" || verb == "fail-read") {
         needArgs(scenario, step, 1, "delete-settings|age-settings|fail-read");

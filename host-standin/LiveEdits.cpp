@@ -49,27 +49,25 @@ void LiveEdits::endChange(int code) {
 void LiveEdits::replaceWith(int version) {
     if (!writeNewFile("settings.new", speedLines(version) + hoverLine(version))) return;
     beginChange();
-    // A refused save is tried again, as a player saves again: so every round
-    // replaces the file once, however the editor's and the plug-in's turns
-    // fall on a busy machine.
+    // Wine, like Windows without POSIX rename semantics, will not replace a
+    // file that any handle holds open, whatever its sharing, and the plug-in
+    // holds it for each read. A refused save is tried again, as a player
+    // saves again; a round whose rename is still refused after a while, or
+    // refused for another reason, has failed.
+    const ULONGLONG giveUpAt = GetTickCount64() + replaceRetryMs;
     while (!stop) {
-        const long opensBefore = settingsFileWatch.opens;
-        const bool heldBefore = settingsFileWatch.holding != 0;
         if (MoveFileExA("settings.new", settingsFile, MOVEFILE_REPLACE_EXISTING)) {
             ++replaces;
             fileCode = versionCodes[version];
             break;
         }
         const DWORD error = GetLastError();
-        const bool held = heldBefore || settingsFileWatch.holding != 0 || settingsFileWatch.opens != opensBefore;
-        // Wine, like Windows without POSIX rename semantics, will not replace a
-        // file that any handle holds open, whatever its sharing.
-        if (!held || error != ERROR_ACCESS_DENIED) {
+        if (error != ERROR_ACCESS_DENIED || GetTickCount64() > giveUpAt) {
             ++failedReplaces;
             lastError = error;
             break;
         }
-        ++refusedWhileHeld;
+        ++refusals;
         Sleep(1);
     }
     endChange(fileCode);
@@ -114,8 +112,10 @@ void LiveEdits::waitForPasses(int count) {
 }
 
 // The pass under way may have read the file before the change, the next
-// reads it, and the one after finds it unchanged: then it has stood.
-void LiveEdits::saveFailingValueInParts() {
+// reads it, and the ones after find it unchanged. The first part of the
+// save is then read by `passes` passes, however many an editor's pause
+// between its writes lasts.
+void LiveEdits::saveFailingValueInParts(int passes) {
     waitForPasses(3);
     if (stop) return;
     halfWritten = HalfWritten::pauseAsked;
@@ -126,12 +126,13 @@ void LiveEdits::saveFailingValueInParts() {
         return;
     }
     bool written = writeAll(file, speedLines(0) + "bHover: 0x8000004");
+    halfWrittenPassesLeft = passes;
     halfWritten = HalfWritten::waitingForAPass;
     while (!stop && halfWritten != HalfWritten::read) Sleep(0);
     written = written && writeAll(file, "1\r\n");
     CloseHandle(file);
     ++failingSaves;
-    // The finished file's hover key fails: the one of the version that stood stays.
+    // The finished file's hover key fails: the one from before the save stays.
     endChange(written ? fileCode : -1);
     halfWritten = HalfWritten::no;
 }
@@ -140,7 +141,7 @@ void LiveEdits::run() {
     for (int round = 0; !stop; ++round) {
         replaceWith(round % 2);
         rewriteInPlace((round + 1) % 2);
-        if (round % 8 == 7) saveFailingValueInParts();
+        if (round % 8 == 7) saveFailingValueInParts(1 + round / 8 % 5);
         replaceControlFile();
     }
 }

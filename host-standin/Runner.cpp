@@ -184,7 +184,7 @@ struct LivePasses {
 // Each pass uses the hover key of one whole version of the file, or the
 // half-written one while a save is under way; a pass that ran while the
 // file stood still uses that version's, or, when its hover key fails, that
-// of the last version that stood.
+// of the version before the save.
 void judgeLivePass(LivePasses& live, bool stable, int stableCode) {
     ++live.passes;
     const int used = host.lastKeyPolled;
@@ -215,11 +215,11 @@ void checkLastSaveStands(Run& run, const LiveEdits& edits) {
 
 void reportLiveEdits(Run& run, const LiveEdits& edits, const LivePasses& live) {
     std::printf("live edits: %ld passes (%ld while the file stood still), %ld misread; %ld renames over the file, "
-                "%ld refused while the plug-in held it open, %ld failed otherwise; %ld rewrites in place, %ld failed; "
+                "%ld refusals tried again, %ld failed; %ld rewrites in place, %ld failed; "
                 "%ld opens by the plug-in (%.0f a second), %ld without sharing read, write and delete; %ld renames "
                 "over a file nobody opens, %ld failed; %ld saves in place whose hover key fails, %ld passes that "
-                "read one half-written\n",
-                live.passes, live.stable, live.misread, edits.replaces.load(), edits.refusedWhileHeld.load(),
+                "used one half-written\n",
+                live.passes, live.stable, live.misread, edits.replaces.load(), edits.refusals.load(),
                 edits.failedReplaces.load(), edits.rewrites.load(), edits.failedRewrites.load(),
                 settingsFileWatch.opens.load(), settingsFileWatch.opens.load() / run.options.liveEditSeconds,
                 settingsFileWatch.opensWithoutFullSharing.load(), edits.controlReplaces.load(),
@@ -227,7 +227,8 @@ void reportLiveEdits(Run& run, const LiveEdits& edits, const LivePasses& live) {
     if (edits.failedControlReplaces > 0) run.failures.push_back("a rename over a file nobody opens failed");
     if (edits.failedReplaces > 0 || edits.failedRewrites > 0) {
         run.failures.push_back("an edit of the settings file failed while the plug-in read it (error " +
-                               std::to_string(edits.lastError.load()) + ")");
+                               std::to_string(edits.lastError.load()) + "; a rename is tried again for " +
+                               std::to_string(LiveEdits::replaceRetryMs) + " ms)");
     }
     if (live.misread > 0) {
         run.failures.push_back(std::to_string(live.misread) + " passes misread the file: " + live.firstMisread);
@@ -239,8 +240,8 @@ void reportLiveEdits(Run& run, const LiveEdits& edits, const LivePasses& live) {
 }
 
 // Frames for as many seconds as asked while an editor thread keeps saving
-// the settings file; an editor's save in place is read half-written by
-// exactly one pass, which the two hooks around the step arrange.
+// the settings file; an editor's save in place is read half-written by as
+// many passes as it asks, which the two hooks around the step arrange.
 void liveEditRun(Run& run) {
     LiveEdits edits;
     std::thread editor([&edits] { edits.run(); });
@@ -259,7 +260,7 @@ void liveEditRun(Run& run) {
     };
     const auto afterStep = [&](bool ran) {
         if (!ran) return;
-        if (readsHalfWritten) {
+        if (readsHalfWritten && --edits.halfWrittenPassesLeft == 0) {
             edits.halfWritten = LiveEdits::HalfWritten::read;
             while (edits.halfWritten != LiveEdits::HalfWritten::no) Sleep(0);
         }
