@@ -68,16 +68,24 @@ std::string bytesOf(const Units& file, std::string_view original) {
     return bytes;
 }
 
-struct InForce {
-    long line = 0;
-    std::size_t valueAt = 0, valueSize = 0;  // in the units
+// A line of the file that names the setting, in the units: where it is,
+// without its line end, and where the value the plug-in takes from it is.
+struct SettingLine {
+    long number = 0;  // 0: no such line
+    std::size_t start = 0, end = 0;
+    bool ended = false;  // a line end follows
     bool colon = false;
+    std::size_t valueAt = 0, valueSize = 0;  // the characters that made the value, when it reads
 };
 
-// Where the plug-in takes the setting's value from: its lines split as the
-// plug-in splits them (at LF, the CR of a CR LF pair dropped).
-InForce lineInForce(std::string_view text, const SettingDescription& setting) {
-    InForce found;
+struct SettingLines {
+    SettingLine inForce;  // the last line whose value reads
+    SettingLine failing;  // the last line whose value fails
+};
+
+// The lines split as the plug-in splits them (at LF, the CR of a CR LF pair dropped).
+SettingLines linesOf(std::string_view text, const SettingDescription& setting) {
+    SettingLines found;
     Settings settings = shippedSettings();
     long number = 0;
     for (std::size_t start = 0; start < text.size();) {
@@ -88,23 +96,134 @@ InForce lineInForce(std::string_view text, const SettingDescription& setting) {
         if (ended && line.ends_with('\r')) line.remove_suffix(1);
         ++number;
         const SettingsLineReading reading = applySettingsLine(line, settings);
+        SettingLine here{.number = number, .start = start, .end = start + line.size(), .ended = ended,
+                         .colon = line.find(':') != std::string_view::npos};
         std::string_view value;
-        if (setting.kind == SettingKind::keyCode && reading.keyCodeSetting == &setting && reading.keyCode.ok()) {
+        bool ran = false, reads = false;
+        if (setting.kind == SettingKind::keyCode && reading.keyCodeSetting == &setting) {
             // The characters that made the code, at the start of the token (the
             // reading itself is of the record's copy): what follows them stays.
-            value = reading.token.substr(0, reading.keyCode.read.size());
-        } else if (setting.kind == SettingKind::speed && reading.speedSetting == &setting && reading.speed.ok()) {
+            ran = true;
+            reads = reading.keyCode.ok() && !reading.token.empty();
+            if (reads) value = reading.token.substr(0, reading.keyCode.read.size());
+        } else if (setting.kind == SettingKind::speed && reading.speedSetting == &setting) {
+            ran = true;
+            reads = reading.speed.ok();
             value = reading.speed.read;
         }
-        if (!value.empty()) {
-            found = {.line = number,
-                     .valueAt = start + static_cast<std::size_t>(value.data() - line.data()),
-                     .valueSize = value.size(),
-                     .colon = line.find(':') != std::string_view::npos};
+        if (reads) {
+            here.valueAt = start + static_cast<std::size_t>(value.data() - line.data());
+            here.valueSize = value.size();
+            found.inForce = here;
+        } else if (ran) {
+            found.failing = here;
         }
         start = end + 1;
     }
     return found;
+}
+
+std::u16string unitsOfAscii(std::string_view text);
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+// A speed written with a comma or more digits after the number ("1,5",
+// "2.5,5"): the whole of it goes, not only the part the plug-in read.
+std::size_t speedTextEnd(std::string_view text, std::size_t end) {
+    while (end + 1 < text.size() && text[end] == ',' && isDigit(text[end + 1])) {
+        end = end + 1;
+        while (end < text.size() && (isDigit(text[end]) || text[end] == '.')) ++end;
+    }
+    return end;
+}
+
+// The value the player meant, in a line that fails or has no colon: after
+// the colon, or after the name and an "=" or "-"; the whole rest when it
+// is a key's name ("Right mouse button").
+std::pair<std::size_t, std::size_t> meantValue(std::string_view line, const SettingDescription& setting, bool colon) {
+    std::size_t at = colon ? line.find(':') + 1 : line.find(setting.name) + setting.name.size();
+    while (at < line.size() && isBlank(line[at])) ++at;
+    if (!colon && at < line.size() && (line[at] == '=' || line[at] == '-')) {
+        ++at;
+        while (at < line.size() && isBlank(line[at])) ++at;
+    }
+    const std::string rest = trimmed(line.substr(at));
+    if (setting.kind == SettingKind::keyCode && !rest.empty() && virtualKeyCodeNamed(rest)) {
+        return {at, line.find_last_not_of(" \t\v\f\r") + 1};
+    }
+    std::size_t end = at;
+    while (end < line.size() && !isBlank(line[end])) ++end;
+    return {at, end};
+}
+
+// The line rewritten with the value: only the value's characters where it
+// reads after a colon; otherwise NAME: VALUE and what followed the value.
+std::u16string rewrittenLine(const Units& file, const SettingLine& line, const SettingDescription& setting,
+                             const std::string& written) {
+    std::u16string text = file.units.substr(line.start, line.end - line.start);
+    const std::string_view narrow = std::string_view(file.narrowed).substr(line.start, line.end - line.start);
+    if (line.valueSize > 0 && line.colon) {
+        const std::size_t at = line.valueAt - line.start;
+        std::size_t end = at + line.valueSize;
+        if (setting.kind == SettingKind::speed) end = speedTextEnd(narrow, end);
+        return text.replace(at, end - at, unitsOfAscii(written));
+    }
+    const bool colon = line.colon;
+    const auto [at, end] = meantValue(narrow, setting, colon);
+    if (colon) {
+        const bool blankBefore = at > 0 && isBlank(narrow[at - 1]);
+        return text.substr(0, at) + unitsOfAscii(blankBefore ? written : " " + written) + text.substr(end);
+    }
+    const std::size_t nameEnd = narrow.find(setting.name) + setting.name.size();
+    return text.substr(0, nameEnd) + unitsOfAscii(": " + written) + text.substr(end);
+}
+
+std::string lineEndOf(const Units& file) {
+    const bool crlf = file.narrowed.find("\r\n") != std::string::npos || file.narrowed.find('\n') == std::string::npos;
+    return crlf ? "\r\n" : "\n";
+}
+
+Settings readingOf(std::string_view narrowed) {
+    Settings settings = shippedSettings();
+    readSettingsText(narrowed, settings);
+    return settings;
+}
+
+bool sameValues(const Settings& a, const Settings& b, const SettingDescription& except) {
+    for (const SettingDescription& setting : settingsTable) {
+        if (&setting == &except) continue;
+        const bool same = setting.kind == SettingKind::keyCode ? a.*setting.keyCode == b.*setting.keyCode
+                                                               : a.*setting.speed == b.*setting.speed;
+        if (!same) return false;
+    }
+    return true;
+}
+
+bool hasValue(const Settings& settings, const SettingValue& value) {
+    return value.setting->kind == SettingKind::keyCode ? settings.*value.setting->keyCode == value.keyCode
+                                                       : settings.*value.setting->speed == value.speed;
+}
+
+std::string narrowOf(const std::u16string& units) {
+    std::string narrow(units.size(), notAscii);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i] < 0x80) narrow[i] = static_cast<char>(units[i]);
+    }
+    return narrow;
+}
+
+// Why a line in force cannot take the value, for the report.
+std::string whyAddedAfter(const Units& file, const SettingLine& line, bool namesChanged) {
+    const std::string_view text = std::string_view(file.narrowed).substr(line.start, line.end - line.start);
+    const std::string number = "line " + std::to_string(line.number);
+    if (looksCommentedOut(text)) return number + " looks commented out but is in force, so a line was added after it";
+    if (namesChanged) {
+        return number + " takes its value from the setting's name, which a change would break, so a line was added "
+                        "after it";
+    }
+    return number + " gives its value to another setting too, so a line was added after it";
 }
 
 std::u16string unitsOfAscii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
@@ -170,26 +289,45 @@ std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const Se
     }
     Units file = unitsOf(fileBytes);
     const SettingDescription& setting = *value.setting;
-    const InForce inForce = lineInForce(file.narrowed, setting);
+    const SettingLines lines = linesOf(file.narrowed, setting);
+    const SettingLine& line = lines.inForce.number != 0 ? lines.inForce : lines.failing;
+    const std::string lineEnd = lineEndOf(file);
     SettingEdit edit;
-    if (inForce.line != 0 && inForce.colon) {
+    if (line.number != 0) {
         std::string written = valueText(value);
-        // The player's own way of writing a key code: with 0x or without.
-        const std::u16string old = file.units.substr(inForce.valueAt, inForce.valueSize);
-        const bool withPrefix = setting.kind == SettingKind::keyCode && old.size() > 2 && old[0] == u'0' &&
-                                (old[1] == u'x' || old[1] == u'X');
-        if (setting.kind == SettingKind::keyCode && !withPrefix) written = written.substr(2);
-        if (withPrefix) written[1] = static_cast<char>(old[1]);
-        file.units.replace(inForce.valueAt, inForce.valueSize, unitsOfAscii(written));
-        edit.line = inForce.line;
+        if (line.valueSize > 0 && line.colon && setting.kind == SettingKind::keyCode) {
+            // The player's own way of writing a key code: with 0x or without.
+            const std::u16string old = file.units.substr(line.valueAt, line.valueSize);
+            const bool withPrefix = old.size() > 2 && old[0] == u'0' && (old[1] == u'x' || old[1] == u'X');
+            if (!withPrefix) written = written.substr(2);
+            if (withPrefix) written[1] = static_cast<char>(old[1]);
+        }
+        const std::u16string oldLine = file.units.substr(line.start, line.end - line.start);
+        const std::u16string newLine = rewrittenLine(file, line, setting, written);
+        std::u16string units = file.units;
+        units.replace(line.start, line.end - line.start, newLine);
+        const std::string narrowed = narrowOf(units);
+        const Settings before = readingOf(file.narrowed), after = readingOf(narrowed);
+        const bool namesKept = settingNamesIn(narrowOf(oldLine)) == settingNamesIn(narrowOf(newLine));
+        edit.line = line.number;
+        if (namesKept && hasValue(after, value) && sameValues(before, after, setting)) {
+            file.units = std::move(units);
+        } else {
+            // Added right after the line, so that it comes later and wins.
+            edit.why = whyAddedAfter(file, line, !namesKept);
+            const std::string added = std::string(setting.name) + ": " + valueText(value);
+            const std::size_t at = line.ended ? file.narrowed.find('\n', line.end) + 1 : line.end;
+            file.units.insert(at, unitsOfAscii(line.ended ? added + lineEnd : lineEnd + added));
+            edit.appended = true;
+            edit.addedAfter = line.number;
+            edit.line = line.number + 1;
+        }
     } else {
-        // No line sets it: one is added, with the file's own line end.
-        const bool crlf = file.narrowed.find("\r\n") != std::string::npos || file.narrowed.find('\n') == std::string::npos;
-        const std::string lineEnd = crlf ? "\r\n" : "\n";
+        // No line names it: one is added, with the file's own line end.
         const bool endsWithLineEnd = file.narrowed.empty() || file.narrowed.ends_with('\n');
         std::string added = (endsWithLineEnd ? "" : lineEnd) + std::string(setting.name) + ": " + valueText(value) + lineEnd;
-        long lines = static_cast<long>(std::count(file.narrowed.begin(), file.narrowed.end(), '\n'));
-        edit.line = lines + 1 + (endsWithLineEnd ? 0 : 1);
+        const auto lineEnds = static_cast<long>(std::count(file.narrowed.begin(), file.narrowed.end(), '\n'));
+        edit.line = lineEnds + 1 + (endsWithLineEnd ? 0 : 1);
         file.units += unitsOfAscii(added);
         edit.appended = true;
     }

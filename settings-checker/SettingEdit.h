@@ -30,9 +30,16 @@ struct SettingEdit {
     std::string bytes;    // the whole file afterwards
     long line = 0;        // the line changed or added
     bool appended = false;
+    long addedAfter = 0;  // the line in force that could not be changed, if any
+    std::string why;      // and why not
 };
 
-// The file's bytes with the value set. Fails, with why, for a file the
+// The file's bytes with the value set, on the line in force for it: where
+// its value reads, only the characters that made the value change; where it
+// fails or has no colon, the line becomes NAME: VALUE and what followed the
+// value. An edit never breaks a name or changes what another setting reads:
+// where it would, a line NAME: VALUE is added after that line; where no
+// line names the setting, at the end. Fails, with why, for a file the
 // plug-in cannot read as text (UTF-16 without a byte-order mark), as writing
 // it would change what the plug-in sees.
 std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const SettingValue& value, std::string& why);

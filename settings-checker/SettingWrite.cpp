@@ -57,103 +57,195 @@ int refuse(std::ostream& out, const std::string& why) {
     return 2;
 }
 
+std::error_code systemError(unsigned long code) { return {static_cast<int>(code), std::system_category()}; }
+
 // Replacing can fail for a moment while another program (the plug-in, an
 // editor) holds the file: a few tries over a second.
-std::error_code replaceFile(const fs::path& from, const fs::path& to, const SettingWriteSeams& seams) {
+std::error_code tryForASecond(const std::function<std::error_code()>& step) {
     std::error_code error;
     for (int attempt = 0; attempt < 20; ++attempt) {
-        if (!(error = seams.replace(from, to))) return error;
+        if (!(error = step())) return error;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return error;
+}
+
+struct WritePaths {
+    fs::path file, fresh, backup;
+    std::string shown;
+};
+
+// The file as read, and what it becomes.
+struct Versions {
+    bool created = false;  // there was no file: the sample is the version before
+    std::string before, after;
+    std::vector<SettingEdit> edits;
+};
+
+// Each value set in turn into `versions.after`; why not, or nothing.
+std::optional<std::string> editedVersion(Versions& versions, const std::vector<SettingValue>& values) {
+    versions.after = versions.before;
+    versions.edits.clear();
+    for (const SettingValue& value : values) {
+        std::string why;
+        std::optional<SettingEdit> edit = withSettingValue(versions.after, value, why);
+        if (!edit) return why;
+        versions.after = edit->bytes;
+        versions.edits.push_back(std::move(*edit));
+    }
+    return std::nullopt;
+}
+
+enum class Outcome { written, readAgain, refused };
+
+// Writes the new version beside the file and puts it in the file's place,
+// unless the file changed since `stamp`, its stamp before the read. The
+// version replaced must be the one read: otherwise another program saved
+// in between, and its version goes back.
+Outcome replaceWithEdited(const WritePaths& paths, const Versions& versions, const FileStamp& stamp,
+                          const SettingWriteSeams& seams, std::ostream& out, int& status) {
+    std::error_code error;
+    if (!writeWhole(paths.fresh, versions.after)) {
+        fs::remove(paths.fresh, error);
+        status = refuse(out, "the folder of " + paths.shown + " cannot be written");
+        return Outcome::refused;
+    }
+    // A save since the read: read it again. Looked at last right before the replace.
+    if (currentStamp(paths.file) != stamp) {
+        fs::remove(paths.fresh, error);
+        return Outcome::readAgain;
+    }
+    const std::error_code replaced = tryForASecond([&] {
+        return versions.created ? systemError(moveToNewName(paths.fresh.c_str(), paths.file.c_str()))
+                                : seams.replace(paths.file, paths.fresh, paths.backup);
+    });
+    if (replaced) {
+        fs::remove(paths.fresh, error);
+        if (versions.created && fs::exists(paths.file, error)) return Outcome::readAgain;
+        status = refuse(out, paths.shown + " cannot be replaced (" + replaced.message() + "); it is as it was");
+        return Outcome::refused;
+    }
+    if (versions.created) return Outcome::written;
+    const FileBytes replacedVersion = readFileBytes(paths.backup);
+    if (replacedVersion.ok() && replacedVersion.bytes == versions.before) return Outcome::written;
+    const std::error_code putBack =
+        tryForASecond([&] { return systemError(replaceFileWith(paths.file.c_str(), paths.backup.c_str())); });
+    out << "Nothing was set: another program saved " << paths.shown << " while the value was being set";
+    if (putBack) {
+        out << ", and its version could not be put back: it is kept as " << utf8Of(paths.backup.filename())
+            << ". Copy it over " << utf8Of(paths.file.filename()) << ", then set the value again.\n";
+    } else {
+        out << ". Its version is back in place: set the value again.\n";
+    }
+    status = 2;
+    return Outcome::refused;
+}
+
+// What is on disk is what was written, and the plug-in's own reader finds
+// each value set and every other one as in the version before.
+bool readsAsMeant(const Versions& versions, const FileBytes& written, const std::vector<SettingValue>& values) {
+    if (!written.ok() || written.bytes != versions.after) return false;
+    const Settings old = inForceOf(versions.before), now = inForceOf(written.bytes);
+    for (const SettingDescription& setting : settingsTable) {
+        const auto value = std::find_if(values.begin(), values.end(),
+                                        [&](const SettingValue& value) { return value.setting == &setting; });
+        const bool asMeant = value == values.end() ? sameValue(now, old, setting)
+                                                   : (setting.kind == SettingKind::keyCode
+                                                          ? now.*setting.keyCode == value->keyCode
+                                                          : now.*setting.speed == value->speed);
+        if (!asMeant) return false;
+    }
+    return true;
+}
+
+// Puts the version before back, and says where things stand on disk.
+int undo(const WritePaths& paths, const Versions& versions, std::ostream& out) {
+    std::error_code error;
+    out << "The file written did not read as meant";
+    if (versions.created) {
+        fs::remove(paths.file, error);
+        out << (error ? ", and it could not be removed: delete " + paths.shown + ", then set the value again.\n"
+                      : ", so it is removed again.\n");
+        return 2;
+    }
+    bool back = writeWhole(paths.fresh, versions.before) &&
+                !tryForASecond([&] { return systemError(replaceFileWith(paths.file.c_str(), paths.fresh.c_str())); });
+    fs::remove(paths.fresh, error);
+    const FileBytes now = readFileBytes(paths.file);
+    back = back && now.ok() && now.bytes == versions.before;
+    if (back) {
+        out << ", so the previous version is back in its place.\n";
+    } else {
+        out << ", and the previous version could not be put back: it is kept as " << utf8Of(paths.backup.filename())
+            << ". Copy it over " << utf8Of(paths.file.filename()) << ".\n";
+    }
+    return 2;
+}
+
+void reportSet(const WritePaths& paths, const Versions& versions, const std::vector<SettingValue>& values,
+               std::ostream& out) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const SettingValue& value = values[i];
+        const SettingEdit& edit = versions.edits[i];
+        const std::string what = value.setting->kind == SettingKind::keyCode ? describeKeyCode(value.keyCode)
+                                                                             : formatSpeed(value.speed);
+        out << "Set " << value.setting->name << " to " << what;
+        if (!edit.appended) {
+            out << " on line " << edit.line << ".\n";
+        } else if (edit.addedAfter == 0) {
+            out << ", on a line added as line " << edit.line << ".\n";
+        } else {
+            out << " on line " << edit.line << ", a line added: " << edit.why << ".\n";
+        }
+    }
+    if (versions.created) {
+        out << "There was no " << settingsFileName << ": it was made from the sample that ships with the plug-in.\n";
+    } else {
+        out << "The previous version is kept as " << utf8Of(paths.backup.filename()) << ".\n";
+    }
+    out << "A running game picks the new values up at its next pass.\n\n";
 }
 
 }  // namespace
 
 int setSettingValues(const std::string& path, const std::vector<SettingValue>& values, std::ostream& out, int width,
                      const SettingWriteSeams& seams) {
-    const fs::path file = fs::path(fullPathOf(pathOfUtf8(path).c_str()));
-    const std::string shown = utf8Of(file);
-    std::string before, after;
-    std::vector<SettingEdit> edits;
-    bool created = false;
-    // A save between the read and the replace is read again, and the values set anew.
+    WritePaths paths;
+    paths.file = fs::path(fullPathOf(pathOfUtf8(path).c_str()));
+    paths.fresh = beside(paths.file, ".new");
+    paths.backup = beside(paths.file, ".bak");
+    paths.shown = utf8Of(paths.file);
+    Versions versions;
     for (int attempt = 0;; ++attempt) {
-        const FileBytes read = readFileBytes(file);
-        created = read.problem == FileProblem::missing;
-        if (!read.ok() && !created) return refuse(out, shown + " cannot be read: " + whyUnreadable(read));
+        if (attempt == 3) {
+            return refuse(out, paths.shown + " keeps changing: save it in your editor, then set the value again");
+        }
+        // The stamp before the read: a save during the read changes it.
+        const FileStamp stamp = currentStamp(paths.file);
+        FileBytes read = readFileBytes(paths.file);
+        versions.created = read.problem == FileProblem::missing;
+        if (!read.ok() && !versions.created) {
+            return refuse(out, paths.shown + " cannot be read: " + whyUnreadable(read));
+        }
         std::error_code error;
-        if (!created && (fs::status(file, error).permissions() & fs::perms::owner_write) == fs::perms::none) {
-            return refuse(out, shown + " is read-only: clear Read-only in its Properties, then set the value again");
+        if (!versions.created &&
+            (fs::status(paths.file, error).permissions() & fs::perms::owner_write) == fs::perms::none) {
+            return refuse(out, paths.shown + " is read-only: clear Read-only in its Properties, then set the value again");
         }
-        const FileStamp readStamp = currentStamp(file);
-        before = created ? sampleBytes() : read.bytes;
-        after = before;
-        edits.clear();
-        for (const SettingValue& value : values) {
-            std::string why;
-            const std::optional<SettingEdit> edit = withSettingValue(after, value, why);
-            if (!edit) return refuse(out, why);
-            after = edit->bytes;
-            edits.push_back(*edit);
-        }
+        versions.before = versions.created ? sampleBytes() : std::move(read.bytes);
+        if (const std::optional<std::string> why = editedVersion(versions, values)) return refuse(out, *why);
         seams.afterRead();
-        if (created || currentStamp(file) == readStamp) break;
-        if (attempt == 2) return refuse(out, shown + " keeps changing: save it in your editor, then set the value again");
+        if (currentStamp(paths.file) != stamp) continue;
+        int status = 0;
+        const Outcome outcome = replaceWithEdited(paths, versions, stamp, seams, out, status);
+        if (outcome == Outcome::refused) return status;
+        if (outcome == Outcome::written) break;
     }
-
-    const fs::path fresh = beside(file, ".new"), backup = beside(file, ".bak");
-    std::error_code error;
-    if (!created) fs::copy_file(file, backup, fs::copy_options::overwrite_existing, error);
-    if (error) return refuse(out, "the previous version cannot be kept as " + utf8Of(backup.filename()));
-    if (!writeWhole(fresh, after)) {
-        fs::remove(fresh, error);
-        return refuse(out, "the folder of " + shown + " cannot be written");
-    }
-    if (const std::error_code replaced = replaceFile(fresh, file, seams)) {
-        fs::remove(fresh, error);
-        return refuse(out, shown + " cannot be replaced (" + replaced.message() + "); it is as it was");
-    }
-
-    // What is now on disk is what was written, and the plug-in's own reader
-    // finds each value set and every other one as before.
-    const FileBytes written = readFileBytes(file);
-    const Settings old = inForceOf(before), now = inForceOf(written.bytes);
-    bool asMeant = written.ok() && written.bytes == after;
-    for (const SettingDescription& setting : settingsTable) {
-        const bool set = std::any_of(values.begin(), values.end(),
-                                     [&](const SettingValue& value) { return value.setting == &setting; });
-        asMeant = asMeant && (set || sameValue(now, old, setting));
-    }
-    for (const SettingValue& value : values) {
-        asMeant = asMeant && (value.setting->kind == SettingKind::keyCode ? now.*value.setting->keyCode == value.keyCode
-                                                                          : now.*value.setting->speed == value.speed);
-    }
-    if (!asMeant) {
-        if (created) {
-            fs::remove(file, error);
-        } else {
-            fs::copy_file(backup, file, fs::copy_options::overwrite_existing, error);
-        }
-        out << "The file written did not read as meant, so the previous version is back in its place.\n";
-        return 2;
-    }
-
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const SettingValue& value = values[i];
-        const std::string what = value.setting->kind == SettingKind::keyCode ? describeKeyCode(value.keyCode)
-                                                                             : formatSpeed(value.speed);
-        out << "Set " << value.setting->name << " to " << what << (edits[i].appended ? ", on a line added as line "
-                                                                                      : " on line ")
-            << edits[i].line << ".\n";
-    }
-    if (created) {
-        out << "There was no " << settingsFileName << ": it was made from the sample that ships with the plug-in.\n";
-    } else {
-        out << "The previous version is kept as " << utf8Of(backup.filename()) << ".\n";
-    }
-    out << "A running game picks the new values up at its next pass.\n\n";
-    const SettingsCheck check = checkSettingsBytes(shown, written);
+    seams.beforeReadBack();
+    const FileBytes written = readFileBytes(paths.file);
+    if (!readsAsMeant(versions, written, values)) return undo(paths, versions, out);
+    reportSet(paths, versions, values, out);
+    const SettingsCheck check = checkSettingsBytes(paths.shown, written);
     out << describeText(check, width);
     return check.exitStatus();
 }

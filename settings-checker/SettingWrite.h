@@ -12,16 +12,19 @@
 
 #include "SettingEdit.h"
 
-// Where a test steps in: after the file is read, and the step that puts the
-// new version in the old one's place.
+// Where a test steps in: after the file is read, the step that puts the new
+// version in the old one's place and keeps the old one as the backup, and
+// the read-back afterwards.
 struct SettingWriteSeams {
     std::function<void()> afterRead = [] {};
-    std::function<std::error_code(const std::filesystem::path& from, const std::filesystem::path& to)> replace =
-        [](const std::filesystem::path& from, const std::filesystem::path& to) {
-            std::error_code error;
-            std::filesystem::rename(from, to, error);
-            return error;
+    std::function<std::error_code(const std::filesystem::path& file, const std::filesystem::path& replacement,
+                                  const std::filesystem::path& backup)>
+        replace = [](const std::filesystem::path& file, const std::filesystem::path& replacement,
+                     const std::filesystem::path& backup) {
+            const unsigned long error = replaceKeepingBackup(file.c_str(), replacement.c_str(), backup.c_str());
+            return std::error_code(static_cast<int>(error), std::system_category());
         };
+    std::function<void()> beforeReadBack = [] {};
 };
 
 // Sets each value in turn; returns the exit status: that of the check of

@@ -47,8 +47,18 @@ TEST(SettingEdit, ChangesOnlyTheValueOfTheLineInForce) {
         {"a line of two names, setting the one passed over", "bHover bThrow: 2D\n", "bThrow=1",
          "bHover bThrow: 2D\nbThrow: 0x01\n"},
         {"a commented-looking line in force", "# bHover: 45\n", "bHover=F", "# bHover: 46\n"},
-        {"a line in force without a colon is left, and one added", "bHover 0x46\n", "bHover=F",
-         "bHover 0x46\nbHover: 0x46\n"},
+        {"a line in force without a colon gets one", "bHover 0x45 ; E\n", "bHover=F", "bHover: 0x46 ; E\n"},
+        {"a line without a colon, with =", "x\r\nbHover = E\r\n", "bHover=F", "x\r\nbHover: 0x46\r\n"},
+        {"a line without a colon, with -", "bHover - E\n", "bHover=F", "bHover: 0x46\n"},
+        {"a line whose value fails takes the value", "bHover: Space\n", "bHover=F", "bHover: 0x46\n"},
+        {"a key's name of several words", "bThrow: Right mouse button\n", "bThrow=MMB", "bThrow: 0x04\n"},
+        {"a failing speed, a comment kept", "Speed_x: abc ; fast\n", "Speed_x=2", "Speed_x: 2 ; fast\n"},
+        {"a comma decimal replaced whole", "Speed_x: 1,5\n", "Speed_x=2.5", "Speed_x: 2.5\n"},
+        {"after a point too", "Speed_x: 2.5,5\n", "Speed_x=3", "Speed_x: 3\n"},
+        {"a value read from the name: a line added after it", "a\n# old: bHover: 0x47\nb\n", "bHover=F",
+         "a\n# old: bHover: 0x47\nbHover: 0x46\nb\n"},
+        {"a value two settings read: a line added after it", "bHover Speed_y: 30", "bHover=F",
+         "bHover Speed_y: 30\r\nbHover: 0x46"},
         {"a failing line is not the line in force", "bHover: 0x45\nbHover: zz\n", "bHover=F",
          "bHover: 0x46\nbHover: zz\n"},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "bHover: 0x45 \xC3\xA9\r\n", "bHover=F",
@@ -134,26 +144,85 @@ TEST_F(SettingWrite, ASaveBetweenTheReadAndTheWriteIsReadAgain) {
 
 TEST_F(SettingWrite, AFailedReplaceLeavesTheFileAsItWas) {
     SettingWriteSeams seams;
-    seams.replace = [](const fs::path&, const fs::path&) { return std::make_error_code(std::errc::permission_denied); };
+    int tries = 0;
+    seams.replace = [&](const fs::path&, const fs::path&, const fs::path&) {
+        ++tries;
+        return std::make_error_code(std::errc::permission_denied);
+    };
     std::string out;
     EXPECT_EQ(set({"bHover=F"}, out, seams), 2);
     EXPECT_EQ(fileText(settingsFileName), original);
     EXPECT_NE(out.find("Nothing was written"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(std::string(settingsFileName) + ".new"));
+    EXPECT_GT(tries, 1) << "a refused replace is tried again";
 }
 
-TEST_F(SettingWrite, AResultThatDoesNotReadAsMeantIsUndone) {
+// What the report says of the file is what is on disk, when the file read
+// back is not what was written, and when putting the previous one back fails too.
+TEST_F(SettingWrite, AResultThatDoesNotReadAsMeantIsUndoneAndSaysWhereThingsStand) {
+    const std::string backup = std::string(settingsFileName) + ".bak", fresh = std::string(settingsFileName) + ".new";
     SettingWriteSeams seams;
-    seams.replace = [](const fs::path& from, const fs::path& to) {
-        std::error_code error;
-        fs::rename(from, to, error);
-        write(to, "bHover: 0x47\r\n");  // not what was written
-        return error;
-    };
+    seams.beforeReadBack = [] { write(settingsFileName, "bHover: 0x47\r\n"); };
     std::string out;
     EXPECT_EQ(set({"bHover=F"}, out, seams), 2);
     EXPECT_EQ(fileText(settingsFileName), original);
-    EXPECT_NE(out.find("the previous version is back"), std::string::npos) << out;
+    EXPECT_NE(out.find("so the previous version is back in its place"), std::string::npos) << out;
+
+    seams.beforeReadBack = [&] {
+        write(settingsFileName, "bHover: 0x47\r\n");
+        fs::create_directory(fresh);  // the previous version cannot be written beside it
+    };
+    EXPECT_EQ(set({"bHover=F"}, out, seams), 2);
+    EXPECT_EQ(fileText(settingsFileName), "bHover: 0x47\r\n");
+    EXPECT_EQ(fileText(backup), original);
+    EXPECT_NE(out.find("could not be put back: it is kept as Kelvanspur_by_MUSKATI.ini.bak"), std::string::npos)
+        << out;
+}
+
+TEST_F(SettingWrite, SetsAgainAndAgainInOneFolderEachTimeKeepingTheVersionBefore) {
+    const std::string backup = std::string(settingsFileName) + ".bak";
+    const std::pair<const char*, std::string> steps[] = {
+        {"bHover=F", "bHover: 0x46 ; E\r\nbThrow: 0x01\r\n"},
+        {"bThrow=G", "bHover: 0x46 ; E\r\nbThrow: 0x47\r\n"},
+        {"bHover=0x35", "bHover: 0x35 ; E\r\nbThrow: 0x47\r\n"},
+        {"Speed_x=2.5", "bHover: 0x35 ; E\r\nbThrow: 0x47\r\nSpeed_x: 2.5\r\n"},
+        {"Speed_x=3", "bHover: 0x35 ; E\r\nbThrow: 0x47\r\nSpeed_x: 3\r\n"},
+    };
+    std::string previous = original;
+    for (const auto& [request, expected] : steps) {
+        std::string out;
+        EXPECT_EQ(set({request}, out), 0) << request << ": " << out;
+        EXPECT_EQ(fileText(settingsFileName), expected) << request;
+        EXPECT_EQ(fileText(backup), previous) << request;
+        previous = expected;
+    }
+}
+
+// Another program's save that lands between the last look and the replace
+// is put back, and nothing is said to be set.
+TEST_F(SettingWrite, AnotherProgramsSaveIsNeverLost) {
+    const std::string theirs = "bHover: 0x48\r\n";
+    SettingWriteSeams seams;
+    seams.replace = [&](const fs::path& file, const fs::path& replacement, const fs::path& backup) {
+        write(file, theirs);
+        return SettingWriteSeams{}.replace(file, replacement, backup);
+    };
+    std::string out;
+    EXPECT_EQ(set({"bHover=F"}, out, seams), 2);
+    EXPECT_EQ(fileText(settingsFileName), theirs);
+    EXPECT_NE(out.find("Nothing was set: another program saved"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Set bHover"), std::string::npos) << out;
+}
+
+TEST_F(SettingWrite, SaysWhyALineWasAddedAfterTheLineInForce) {
+    write(settingsFileName, "bThrow: 0x01\r\n# old: bHover: 0x47\r\n");
+    std::string out;
+    set({"bHover=F"}, out);
+    EXPECT_EQ(fileText(settingsFileName), "bThrow: 0x01\r\n# old: bHover: 0x47\r\nbHover: 0x46\r\n");
+    EXPECT_NE(out.find("Set bHover to 0x46 (F) on line 3, a line added: line 2 looks commented out but is in force, "
+                       "so a line was added after it."),
+              std::string::npos)
+        << out;
 }
 
 TEST_F(SettingWrite, RefusesAFileItMustNotTouch) {

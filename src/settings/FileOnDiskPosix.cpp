@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <filesystem>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,3 +55,27 @@ std::string fullPathOf(const char* path) {
 }
 
 StampResult stampOfFileOnDisk(const char* path, FileStamp& stamp) { return posixFiles::stampOf(path, stamp); }
+
+unsigned long replaceKeepingBackup(const char* file, const char* replacement, const char* backup) {
+    // The backup is a second name of the file's present version, made
+    // under a name of its own and renamed over an earlier one.
+    const std::string linked = std::string(backup) + ".link";
+    ::unlink(linked.c_str());
+    if (::link(file, linked.c_str()) != 0) return static_cast<unsigned long>(errno);
+    if (::rename(linked.c_str(), backup) != 0 || ::rename(replacement, file) != 0) {
+        const int error = errno;
+        ::unlink(linked.c_str());
+        return static_cast<unsigned long>(error);
+    }
+    return 0;
+}
+
+unsigned long replaceFileWith(const char* file, const char* replacement) {
+    return ::rename(replacement, file) == 0 ? 0 : static_cast<unsigned long>(errno);
+}
+
+unsigned long moveToNewName(const char* replacement, const char* file) {
+    if (::link(replacement, file) != 0) return static_cast<unsigned long>(errno);
+    ::unlink(replacement);
+    return 0;
+}

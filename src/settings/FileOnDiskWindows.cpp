@@ -67,3 +67,16 @@ StampResult stampOfFileOnDisk(const wchar_t* path, FileStamp& stamp) {
     stamp = stampFrom(data);
     return StampResult::stamped;
 }
+
+unsigned long replaceKeepingBackup(const wchar_t* file, const wchar_t* replacement, const wchar_t* backup) {
+    return ReplaceFileW(file, replacement, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ? 0
+                                                                                                      : GetLastError();
+}
+
+unsigned long replaceFileWith(const wchar_t* file, const wchar_t* replacement) {
+    return MoveFileExW(replacement, file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
+}
+
+unsigned long moveToNewName(const wchar_t* replacement, const wchar_t* file) {
+    return MoveFileExW(replacement, file, MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
+}

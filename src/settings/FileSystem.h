@@ -58,3 +58,15 @@ struct FileOpening {
 [[nodiscard]] std::basic_string<SystemPathChar> fullPathOf(const SystemPathChar* path);
 // As stampOf, for a path of the system's own kind.
 [[nodiscard]] StampResult stampOfFileOnDisk(const SystemPathChar* path, FileStamp& stamp);
+
+// Writing a settings file, for the checker's --set; the plug-in never
+// writes. Each returns 0, or the system's own error code.
+// `replacement` takes the place of `file`, and the version it replaces is
+// kept as `backup`, an earlier one there overwritten: Windows' ReplaceFile.
+[[nodiscard]] unsigned long replaceKeepingBackup(const SystemPathChar* file, const SystemPathChar* replacement,
+                                                 const SystemPathChar* backup);
+// `replacement` takes the place of `file`, whatever is there.
+[[nodiscard]] unsigned long replaceFileWith(const SystemPathChar* file, const SystemPathChar* replacement);
+// `replacement` becomes `file`, which must not be there: a file that
+// another program made meanwhile is never replaced.
+[[nodiscard]] unsigned long moveToNewName(const SystemPathChar* replacement, const SystemPathChar* file);
