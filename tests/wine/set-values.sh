@@ -24,4 +24,35 @@ cmp Kelvanspur_by_MUSKATI.ini.bak before.ini || fail "the previous version was n
 grep -q "Set bThrow to 0x02 (Right mouse button) on line 3." report.txt || fail "no word of bThrow"
 grep -q "All well" report.txt || fail "the result was not checked"
 [ ! -e Kelvanspur_by_MUSKATI.ini.new ] || fail "the new version was left beside the file"
-echo "ok: two values set, every other byte kept, the previous version kept"
+
+# Again and again in the same folder, as a player does: each time the
+# result and the kept version before it, byte for byte.
+again() {
+    local request=$1 expected=$2 expected_status=${3:-0}
+    cp Kelvanspur_by_MUSKATI.ini before.ini
+    status=0
+    "$wine_run" "$prefix" "$checker" --set "$request" </dev/null >report.txt 2>&1 || status=$?
+    [ "$status" -eq "$expected_status" ] ||
+        { cat report.txt; fail "--set $request: exit status $status, not $expected_status"; }
+    printf "$expected" >expected.ini
+    cmp Kelvanspur_by_MUSKATI.ini expected.ini || fail "--set $request: $(od -c Kelvanspur_by_MUSKATI.ini)"
+    cmp Kelvanspur_by_MUSKATI.ini.bak before.ini || fail "--set $request: the .bak is not the version before"
+}
+again bThrow=G 'My keys\r\nbHover: 46   ; E, for now\r\nbThrow:0x47\r\nSpeed_x: 10\r\nSpeed_z: 7.5\r\n'
+again bHover=0x35 'My keys\r\nbHover: 35   ; E, for now\r\nbThrow:0x47\r\nSpeed_x: 10\r\nSpeed_z: 7.5\r\n'
+again Speed_x=2.5 'My keys\r\nbHover: 35   ; E, for now\r\nbThrow:0x47\r\nSpeed_x: 2.5\r\nSpeed_z: 7.5\r\n'
+again bThrow=LMB 'My keys\r\nbHover: 35   ; E, for now\r\nbThrow:0x01\r\nSpeed_x: 2.5\r\nSpeed_z: 7.5\r\n'
+
+# A line in force that looks commented out: a line is added after it, and
+# the name stays whole. The checker still warns of the player's own line.
+printf 'bThrow: 0x01\r\n# old: bHover: 0x47\r\n' >Kelvanspur_by_MUSKATI.ini
+again bHover=F 'bThrow: 0x01\r\n# old: bHover: 0x47\r\nbHover: 0x46\r\n' 1
+grep -q "line 3: bHover: 0x46" report.txt && ! grep -q "  line 3:" report.txt ||
+    fail "the line added is not checked, or draws a warning: $(cat report.txt)"
+grep -q "line 2 looks commented out but is in force, so a line was added after it" report.txt ||
+    fail "no word of the line added: $(cat report.txt)"
+# A key written as a name: the line takes the code.
+printf 'bHover: Space\r\n' >Kelvanspur_by_MUSKATI.ini
+again bHover=F 'bHover: 0x46\r\n'
+grep -q "All well" report.txt || fail "not all well after setting over bHover: Space: $(cat report.txt)"
+echo "ok: two values set, every other byte kept, the previous version kept; five more sets in the same folder"
