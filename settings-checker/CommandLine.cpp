@@ -16,7 +16,7 @@ bool asksForHelp(const std::string& argument) {
 
 void printUsage(std::ostream& out) {
     out << "usage: kelvanspur-settings-check [--json | --watch] [FILE|FOLDER]\n"
-           "       kelvanspur-settings-check --set SETTING=VALUE... [FILE|FOLDER]\n"
+           "       kelvanspur-settings-check --set SETTING=VALUE... [--force] [FILE|FOLDER]\n"
            "       kelvanspur-settings-check --keys | --version | --help\n"
            "Explains what each line of the settings file (by default "
         << settingsFileName
@@ -25,7 +25,8 @@ void printUsage(std::ostream& out) {
            "--json prints the same as JSON; --keys lists the key codes; --watch keeps the window open, checks "
            "every save and sets a key by pressing it, as a double-clicked checker does.\n"
            "--set bHover=F, --set bThrow=\"Right mouse button\", --set Speed_z=7.5 (repeatable) writes the values "
-           "into the file, keeping every other byte and the previous version as .bak, then checks it.\n"
+           "into the file, keeping every other byte and the previous version as .bak, then checks it; in a folder "
+           "without ScriptHookV.dll and Kelvanspur.asi only with --force or a FILE|FOLDER named.\n"
            "Exit status: 0 nothing failed or warned; 1 a value failed or a warning; 2 the file cannot be read; "
         << usageErrorStatus << " a command line it does not understand.\n";
 }
@@ -37,6 +38,7 @@ int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& ou
     bool json = false;
     std::string path = settingsFileName;
     bool pathGiven = false;
+    bool force = false;
     std::vector<SettingValue> values;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -53,6 +55,8 @@ int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& ou
                 return usageErrorStatus;
             }
             values.push_back(*value);
+        } else if (argument == "--force") {
+            force = true;
         } else if (argument == "--json") {
             json = true;
         } else if (argument == "--version") {
@@ -81,7 +85,8 @@ int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& ou
             err << "kelvanspur-settings-check: --set and --json do not go together\n";
             return usageErrorStatus;
         }
-        return setSettingValues(path, values, out, width);
+        return setSettingValues(path, values, out, width,
+                                force || pathGiven ? SetWhere::anywhere : SetWhere::gameFolder);
     }
     const SettingsCheck check = checkSettingsFile(path);
     out << (json ? describeJson(check) : describeText(check, width));

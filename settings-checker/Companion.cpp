@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "CheckText.h"
+#include "FileBytes.h"
 #include "SettingWrite.h"
 #include "SettingEdit.h"
 #include "SettingsCheck.h"
@@ -24,18 +25,46 @@ Watched watch(const CompanionSeams& seams) {
     return now;
 }
 
-int showCheck(const std::string& path, int width, const CompanionSeams& seams, const std::string& heading) {
+// The bytes of the file as last checked: a change of its stamp that leaves
+// them as they were (its attributes, a save of the same text) is no save.
+struct Checked {
+    bool readable = false;
+    std::string bytes;
+    friend bool operator==(const Checked&, const Checked&) = default;
+};
+
+Checked checkedNow(const std::string& path) {
+    FileBytes file = readFileBytes(pathOfUtf8(path));
+    return {.readable = file.ok(), .bytes = file.ok() ? std::move(file.bytes) : std::string()};
+}
+
+int showCheck(const std::string& path, int width, const CompanionSeams& seams, const std::string& heading,
+              Checked& shown) {
+    shown = checkedNow(path);
     const SettingsCheck check = checkSettingsFile(path);
     seams.show(heading + describeText(check, width) + "\n" + companionFooter + "\n");
     return check.exitStatus();
 }
 
+// Shift, Ctrl and Alt, either side's, as the code that works with both.
+std::int32_t modifierOf(std::int32_t code) {
+    switch (code) {
+        case 0x10: case 0xA0: case 0xA1: return 0x10;
+        case 0x11: case 0xA2: case 0xA3: return 0x11;
+        case 0x12: case 0xA4: case 0xA5: return 0x12;
+        default: return 0;
+    }
+}
+
 // The next key pressed or mouse button clicked, as a virtual-key code; 0
-// when Esc cancels. Esc twice chooses Esc itself.
+// when Esc cancels. Esc twice chooses Esc itself. A key pressed with Shift,
+// Ctrl or Alt held is the key; the modifier alone counts once it is let go
+// with no other key pressed.
 std::int32_t capturedKey(const CompanionSeams& seams, const char* purpose) {
     seams.show(std::string("\nPress the key or mouse button ") + purpose + " (Esc: cancel)\n");
     std::uint32_t buttons = 0;
     bool escapeOnce = false;
+    std::int32_t modifierHeld = 0;
     for (;;) {
         const std::optional<ConsoleEvent> event = seams.nextEvent(-1);
         if (!event) continue;
@@ -43,7 +72,12 @@ std::int32_t capturedKey(const CompanionSeams& seams, const char* purpose) {
         if (event->kind == ConsoleEvent::Kind::mouse) {
             code = mouseButtonCode(buttons, event->buttons);
             buttons = event->buttons;
-        } else {
+        } else if (const std::int32_t modifier = modifierOf(event->virtualKey)) {
+            const bool down = event->kind == ConsoleEvent::Kind::keyDown;
+            if (down) modifierHeld = modifier;
+            if (down || modifier != modifierHeld) continue;
+            code = modifier;
+        } else if (event->kind == ConsoleEvent::Kind::keyDown) {
             code = event->virtualKey;
         }
         if (code == 0) continue;
@@ -119,7 +153,8 @@ int runCompanion(const std::string& path, int width, const CompanionSeams& conso
     // Everything shown fits the window's width, broken between words.
     CompanionSeams seams = console;
     seams.show = [&](std::string_view text) { console.show(wrapped(text, width)); };
-    int status = showCheck(path, width, seams, "");
+    Checked shown;
+    int status = showCheck(path, width, seams, "", shown);
     Watched seen = watch(seams);
     for (;;) {
         const std::optional<ConsoleEvent> event = seams.nextEvent(companionPollMilliseconds);
@@ -136,6 +171,7 @@ int runCompanion(const std::string& path, int width, const CompanionSeams& conso
                 if (written) {
                     status = *written;
                     seen = watch(seams);
+                    shown = checkedNow(path);
                 }
             }
             continue;
@@ -143,7 +179,9 @@ int runCompanion(const std::string& path, int width, const CompanionSeams& conso
         const Watched now = watch(seams);
         if (now == seen) continue;
         seen = now;
+        // What is on the screen, an answer to a key among it, stays until the bytes change.
+        if (checkedNow(path) == shown) continue;
         const std::string what = now.found == StampResult::missing ? "Gone at " : "Saved at ";
-        status = showCheck(path, width, seams, "\n" + what + seams.timeNow() + ":\n\n");
+        status = showCheck(path, width, seams, "\n" + what + seams.timeNow() + ":\n\n", shown);
     }
 }

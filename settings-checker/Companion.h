@@ -10,11 +10,11 @@
 
 #include "settings/FileSystem.h"
 
-// One event of the console's input: a key going down, or the mouse buttons
-// held after a mouse event (bits as the console gives them: 0x01 left,
-// 0x02 right, 0x04 middle, 0x08 and 0x10 the side buttons).
+// One event of the console's input: a key going down or up, or the mouse
+// buttons held after a mouse event (bits as the console gives them: 0x01
+// left, 0x02 right, 0x04 middle, 0x08 and 0x10 the side buttons).
 struct ConsoleEvent {
-    enum class Kind { keyDown, mouse } kind = Kind::keyDown;
+    enum class Kind { keyDown, keyUp, mouse } kind = Kind::keyDown;
     std::uint16_t virtualKey = 0;
     std::uint32_t buttons = 0;
 };

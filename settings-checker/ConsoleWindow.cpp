@@ -53,8 +53,9 @@ std::optional<ConsoleEvent> nextConsoleEvent(int milliseconds) {
         INPUT_RECORD record;
         DWORD read = 0;
         if (!ReadConsoleInputW(input, &record, 1, &read) || read == 0) return std::nullopt;
-        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
-            return ConsoleEvent{.kind = ConsoleEvent::Kind::keyDown,
+        if (record.EventType == KEY_EVENT) {
+            return ConsoleEvent{.kind = record.Event.KeyEvent.bKeyDown ? ConsoleEvent::Kind::keyDown
+                                                                       : ConsoleEvent::Kind::keyUp,
                                 .virtualKey = record.Event.KeyEvent.wVirtualKeyCode,
                                 .buttons = 0};
         }

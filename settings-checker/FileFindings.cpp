@@ -63,24 +63,29 @@ void noteNearNames(SettingsCheck& check, const fs::path& file, bool there) {
     }
 }
 
-bool isGameFolder(const fs::path& folder, std::vector<std::string>& missing) {
-    std::error_code error;
-    for (const char* neighbour : {"ScriptHookV.dll", "Kelvanspur.asi"}) {
-        if (!fs::exists(folder / neighbour, error)) missing.push_back(neighbour);
-    }
-    return missing.empty();
-}
-
 void noteFolder(SettingsCheck& check, const fs::path& file) {
     std::vector<std::string> missing;
     if (isGameFolder(file.parent_path(), missing)) return;
-    check.fileWarnings.push_back(
-        {.code = "notTheGameFolder",
-         .text = "this folder has no " + (missing.size() == 2 ? missing[0] + " and no " + missing[1] : missing[0]) +
-                 ", so it does not look like the game folder: the plug-in reads " + settingsFileName +
-                 " from the game folder, beside ScriptHookV.dll and Kelvanspur.asi, and a file anywhere else does "
-                 "nothing",
-         .fix = "put " + std::string(settingsFileName) + " in the game folder, beside Kelvanspur.asi"});
+    const bool neither = missing.size() == 2;
+    // The host marks the game folder: a folder with the plug-in and no host is
+    // one the plug-in was copied into by mistake (scripts\), or the host is missing.
+    std::string fix = notTheGameFolderFix;
+    if (!neither && missing[0] == "Kelvanspur.asi") {
+        fix = "copy Kelvanspur.asi from the release zip into this folder, beside ScriptHookV.dll";
+    } else if (!neither) {
+        fix = "put Kelvanspur.asi and " + std::string(settingsFileName) +
+              " in the game folder, beside ScriptHookV.dll (install the script-hook host there first if it is "
+              "missing)";
+    }
+    const Finding warning{
+        .code = "notTheGameFolder",
+        .text = "this folder has no " + (neither ? missing[0] + " and no " + missing[1] : missing[0]) +
+                ", so it does not look like the game folder: the plug-in reads " + settingsFileName +
+                " from the game folder, beside ScriptHookV.dll and Kelvanspur.asi, and a file anywhere else does "
+                "nothing",
+        .fix = fix};
+    // Outside the game folder no other fix matters until this one is done.
+    check.fileWarnings.insert(neither ? check.fileWarnings.begin() : check.fileWarnings.end(), warning);
 }
 
 // A file the player put one folder too deep (scripts\, mods\) or too high.
@@ -111,6 +116,14 @@ void noteFileElsewhere(SettingsCheck& check, const fs::path& file) {
 }
 
 }  // namespace
+
+bool isGameFolder(const fs::path& folder, std::vector<std::string>& missing) {
+    std::error_code error;
+    for (const char* neighbour : {"ScriptHookV.dll", "Kelvanspur.asi"}) {
+        if (!fs::exists(folder / neighbour, error)) missing.push_back(neighbour);
+    }
+    return missing.empty();
+}
 
 std::string settingsFileAt(const std::string& path) {
     std::error_code error;

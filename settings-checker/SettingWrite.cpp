@@ -209,12 +209,19 @@ void reportSet(const WritePaths& paths, const Versions& versions, const std::vec
 }  // namespace
 
 int setSettingValues(const std::string& path, const std::vector<SettingValue>& values, std::ostream& out, int width,
-                     const SettingWriteSeams& seams) {
+                     SetWhere where, const SettingWriteSeams& seams) {
     WritePaths paths;
     paths.file = fs::path(fullPathOf(pathOfUtf8(path).c_str()));
     paths.fresh = beside(paths.file, ".new");
     paths.backup = beside(paths.file, ".bak");
     paths.shown = utf8Of(paths.file);
+    std::vector<std::string> missing;
+    if (where == SetWhere::gameFolder && !isGameFolder(paths.file.parent_path(), missing) && missing.size() == 2) {
+        return refuse(out, utf8Of(paths.file.parent_path()) +
+                               " has no ScriptHookV.dll and no Kelvanspur.asi, so the plug-in never reads a settings "
+                               "file here: " + notTheGameFolderFix +
+                               " (or, to write here all the same, add --force or name the file)");
+    }
     Versions versions;
     for (int attempt = 0;; ++attempt) {
         if (attempt == 3) {

@@ -27,7 +27,11 @@ struct SettingWriteSeams {
     std::function<void()> beforeReadBack = [] {};
 };
 
+// Where a file may be made or changed: only beside ScriptHookV.dll or
+// Kelvanspur.asi, unless the player named the file or asked with --force.
+enum class SetWhere { gameFolder, anywhere };
+
 // Sets each value in turn; returns the exit status: that of the check of
 // the result, or 2 when nothing was written.
 int setSettingValues(const std::string& path, const std::vector<SettingValue>& values, std::ostream& out, int width,
-                     const SettingWriteSeams& seams = {});
+                     SetWhere where = SetWhere::gameFolder, const SettingWriteSeams& seams = {});

@@ -8,6 +8,7 @@
 // TextReport.cpp and JsonReport.cpp the two outputs; CommandLine.cpp the
 // command line; FileBytes.cpp the one read of the file.
 
+#include <filesystem>
 #include <array>
 #include <cstdint>
 #include <iosfwd>
@@ -107,6 +108,12 @@ bool looksCommentedOut(std::string_view line);
 void noteCommentedLine(LineFinding& line, const SettingsCheck& check);
 void noteBytes(SettingsCheck& check, std::string_view bytes);
 void noteWhereTheFileIs(SettingsCheck& check);
+// Whether a folder holds the host and the plug-in, which mark the game
+// folder; the names of those it lacks.
+bool isGameFolder(const std::filesystem::path& folder, std::vector<std::string>& missing);
+// Said first in a folder with neither: the one fix that makes every other matter.
+inline constexpr char notTheGameFolderFix[] =
+    "this is not the game folder: run the checker in the game folder, or drag the game folder onto it";
 // The settings file a path on the command line names: itself, or the one
 // in a folder (dragged onto the checker, or ".").
 std::string settingsFileAt(const std::string& path);

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 
 ConsoleEvent key(std::uint16_t code) { return {.kind = ConsoleEvent::Kind::keyDown, .virtualKey = code, .buttons = 0}; }
+ConsoleEvent keyUp(std::uint16_t code) { return {.kind = ConsoleEvent::Kind::keyUp, .virtualKey = code, .buttons = 0}; }
 ConsoleEvent mouse(std::uint32_t buttons) { return {.kind = ConsoleEvent::Kind::mouse, .virtualKey = 0, .buttons = buttons}; }
 
 // A wait that ends with nothing pressed, after doing something to the folder.
@@ -130,7 +131,13 @@ TEST_F(Companion, SetsAKeyByPressingIt) {
          "Set bThrow to 0x02 (Right mouse button) on line 2."},
         {"T, a side button", {key('T'), mouse(0x08), key('Y'), key(0x1B)}, "bHover: 0x45\r\nbThrow: 0x05\r\n",
          "0x05 (Mouse button 4)"},
-        {"H, Shift", {key('H'), key(0x10), key('Y'), key(0x1B)}, "bHover: 0x10\r\nbThrow: 0x01\r\n", "0x10 (Shift)"},
+        {"H, Shift alone", {key('H'), key(0x10), keyUp(0x10), key('Y'), key(0x1B)}, "bHover: 0x10\r\nbThrow: 0x01\r\n",
+         "0x10 (Shift)"},
+        {"H, right Alt alone", {key('H'), key(0xA5), keyUp(0xA5), key('Y'), key(0x1B)}, "bHover: 0x12\r\nbThrow: 0x01\r\n",
+         "0x12 (Alt)"},
+        {"H, Shift+G: G", {key('H'), key(0x10), key('G'), keyUp('G'), keyUp(0x10), key('Y'), key(0x1B)},
+         "bHover: 0x47\r\nbThrow: 0x01\r\n", "0x47 (G)"},
+        {"H, F, Esc at the question", {key('H'), key('F'), key(0x1B), key(0x1B)}, original, "Nothing was written."},
         {"H, then H itself", {key('H'), key('H'), key('Y'), key(0x1B)}, "bHover: 0x48\r\nbThrow: 0x01\r\n", "0x48 (H)"},
         {"H, Esc twice: Esc itself", {key('H'), key(0x1B), key(0x1B), key('Y'), key(0x1B)},
          "bHover: 0x1B\r\nbThrow: 0x01\r\n", "Esc again chooses Esc itself"},
@@ -148,6 +155,30 @@ TEST_F(Companion, SetsAKeyByPressingIt) {
         EXPECT_NE(played.shown.find(c.shown), std::string::npos) << c.what << ": no \"" << c.shown << "\" in\n"
                                                                  << played.shown;
     }
+}
+
+// An answer to a key stays on the last screen until the file's bytes
+// change: a change of its attributes alone is no save.
+TEST_F(Companion, ARefusalStaysInViewUntilTheNextSave) {
+    const auto readOnly = [] {
+        fs::permissions(settingsFileName, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    };
+    const Played played = play({key('H'), key('F'), Wait{readOnly}, key('Y'), Wait{}, Wait{}, key(0x1B)});
+    fs::permissions(settingsFileName, fs::perms::owner_write, fs::perm_options::add);
+    const std::size_t refused = played.shown.find("is read-only");
+    ASSERT_NE(refused, std::string::npos) << played.shown;
+    EXPECT_EQ(played.shown.find("Saved at", refused), std::string::npos) << played.shown;
+    EXPECT_EQ(fileText(settingsFileName), "bHover: 0x45\r\nbThrow: 0x01\r\n");
+}
+
+TEST_F(Companion, SetsNothingOutsideTheGameFolder) {
+    fs::remove("ScriptHookV.dll");
+    fs::remove("Kelvanspur.asi");
+    const Played played = play({key('H'), key('F'), key('Y'), key(0x1B)});
+    EXPECT_NE(played.shown.find("Nothing was written:"), std::string::npos) << played.shown;
+    EXPECT_NE(played.shown.find("this is not the game folder"), std::string::npos) << played.shown;
+    EXPECT_EQ(fileText(settingsFileName), "bHover: 0x45\r\nbThrow: 0x01\r\n");
 }
 
 TEST_F(Companion, AsksForTheKeyInWords) {

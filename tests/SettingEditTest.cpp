@@ -113,7 +113,7 @@ protected:
         std::vector<SettingValue> values;
         for (const std::string& request : requests) values.push_back(valueOf(request));
         std::ostringstream report;
-        const int status = setSettingValues(settingsFileName, values, report, 0, seams);
+        const int status = setSettingValues(settingsFileName, values, report, 0, SetWhere::gameFolder, seams);
         out = report.str();
         return status;
     }
@@ -250,6 +250,25 @@ TEST_F(SettingWrite, AMissingFileIsMadeFromTheSample) {
     ASSERT_NE(at, std::string::npos);
     expected.replace(at, 12, "bHover: 0x46");
     EXPECT_EQ(fileText(settingsFileName), expected);
+}
+
+// From the folder the zip was unpacked in, --set makes no file that the
+// plug-in would never read; --force or a file named writes all the same.
+TEST_F(SettingWrite, RefusesOutsideTheGameFolderUnlessTold) {
+    fs::remove("ScriptHookV.dll");
+    fs::remove("Kelvanspur.asi");
+    fs::remove(settingsFileName);
+    std::ostringstream out, err;
+    EXPECT_EQ(runSettingsCheck({"--set", "bHover=F"}, out, err), 2);
+    EXPECT_NE(out.str().find("Nothing was written:"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("this is not the game folder"), std::string::npos) << out.str();
+    EXPECT_FALSE(fs::exists(settingsFileName));
+    for (const std::vector<std::string>& told : {std::vector<std::string>{"--set", "bHover=F", "--force"},
+                                                 std::vector<std::string>{"--set", "bHover=G", "."}}) {
+        std::ostringstream written;
+        EXPECT_NE(runSettingsCheck(told, written, err), 2) << told.back() << ": " << written.str();
+        EXPECT_TRUE(fs::exists(settingsFileName)) << told.back();
+    }
 }
 
 }  // namespace
