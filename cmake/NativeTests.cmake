@@ -1,6 +1,7 @@
 # The plug-in's logic built natively and tested against a fake host.
 
 find_package(GTest REQUIRED)
+find_package(rapidcheck REQUIRED)
 include(GoogleTest)
 enable_testing()
 
@@ -36,9 +37,10 @@ add_executable(unit_tests
   tests/CompanionTest.cpp
   tests/ReaderDifferentialTest.cpp
   tests/ContentHashTest.cpp
+  tests/SettingSequenceTest.cpp
 )
 target_link_libraries(unit_tests PRIVATE kelvanspur_logic fake_host fake_files settings_checker
-                      nlohmann_json::nlohmann_json GTest::gtest_main)
+                      nlohmann_json::nlohmann_json rapidcheck GTest::gtest_main)
 target_compile_definitions(unit_tests PRIVATE
   SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini"
   README_FILE="${PROJECT_SOURCE_DIR}/README.md"
@@ -46,7 +48,9 @@ target_compile_definitions(unit_tests PRIVATE
   KELVANSPUR_VERSION="${PROJECT_VERSION}")
 # Case tables leave trailing fields to their defaults on purpose.
 target_compile_options(unit_tests PRIVATE -Wno-missing-field-initializers)
-gtest_discover_tests(unit_tests)
+# The random --set sequences: a thousand, the same every run
+# (RC_PARAMS="seed=20261225 max_success=10000" for ten thousand, about a minute).
+gtest_discover_tests(unit_tests PROPERTIES ENVIRONMENT "RC_PARAMS=seed=20261225 max_success=1000")
 
 # Heap use, with the allocator of the test program counted, against a host that does nothing.
 add_library(null_host STATIC tests/support/NullHost.cpp)
