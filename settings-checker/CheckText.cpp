@@ -148,7 +148,8 @@ std::string printable(std::string_view text) {
         const std::size_t length = utf8SequenceAt(text.substr(at));
         // C1 controls, U+0080 to U+009F, move a terminal's cursor too.
         const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
-        if (length == 0 || c1 || (byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F) {
+        // A TAB too: the console would show it as blanks that look like spaces.
+        if (length == 0 || c1 || (byte < 0x20 && byte != '\n') || byte == 0x7F) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\x%02X", byte);
             shown += escape;

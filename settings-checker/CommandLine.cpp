@@ -86,7 +86,7 @@ int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& ou
             return usageErrorStatus;
         }
         return setSettingValues(path, values, out, width,
-                                force || pathGiven ? SetWhere::anywhere : SetWhere::gameFolder);
+                                {.where = force || pathGiven ? SetWhere::anywhere : SetWhere::gameFolder});
     }
     const SettingsCheck check = checkSettingsFile(path);
     out << (json ? describeJson(check) : describeText(check, width));

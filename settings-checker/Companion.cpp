@@ -42,7 +42,7 @@ int showCheck(const std::string& path, int width, const CompanionSeams& seams, c
               Checked& shown) {
     shown = checkedNow(path);
     const SettingsCheck check = checkSettingsFile(path);
-    seams.show(heading + describeText(check, width) + "\n" + companionFooter + "\n");
+    seams.show(heading + describeText(check, width, ReportFor::window) + "\n" + companionFooter + "\n");
     return check.exitStatus();
 }
 
@@ -130,7 +130,8 @@ std::optional<int> setByPressing(const std::string& path, int width, const Compa
     }
     std::ostringstream report;
     const int written =
-        setSettingValues(path, {SettingValue{.setting = &setting, .keyCode = code, .speed = 0}}, report, width);
+        setSettingValues(path, {SettingValue{.setting = &setting, .keyCode = code, .speed = 0}}, report, width,
+                         {.where = SetWhere::gameFolder, .reader = ReportFor::window});
     report << '\n' << companionFooter << '\n';
     seams.show('\n' + report.str());
     // Nothing written (2) leaves the file, and its answer, as they were.

@@ -23,6 +23,20 @@ const char* failureName(ValueFailure failure) {
     return "unknown";
 }
 
+// Why the file cannot be read, as a stable code.
+const char* unreadableCode(const SettingsCheck& check) {
+    switch (check.problem) {
+        case FileProblem::none: return "readFailed";
+        case FileProblem::missing: return "notThere";
+        case FileProblem::folder: return "folder";
+        case FileProblem::device: return "device";
+        case FileProblem::accessDenied: return "accessDenied";
+        case FileProblem::inUse: return "inUse";
+        case FileProblem::unreadable: return "unreadable";
+    }
+    return "unreadable";
+}
+
 json findingsOf(const std::vector<Finding>& findings) {
     json list = json::array();
     for (const Finding& finding : findings) {
@@ -96,6 +110,7 @@ std::string describeJson(const SettingsCheck& check) {
         report["failures"] = check.failures();
         report["defaults"] = check.defaults();
     } else {
+        report["code"] = unreadableCode(check);
         report["reason"] = check.unreadableReason;
         report["fix"] = check.unreadableFix;
     }

@@ -101,9 +101,25 @@ bool warnAboutLookalikes(const SettingDescription& setting, std::string_view val
     return true;
 }
 
+// "$46" and "&H46", as other languages write hexadecimal: the plug-in reads
+// neither prefix.
+bool warnAboutOtherHexPrefix(const KeyCodeFinding& key, std::vector<Finding>& warnings) {
+    const std::string& token = key.token;
+    const std::size_t prefix = token.starts_with('$') ? 1 : (token.starts_with("&H") || token.starts_with("&h")) ? 2 : 0;
+    if (prefix == 0 || !key.failed()) return false;
+    const ValueReading<std::int32_t> code = readKeyCode(std::string_view(token).substr(prefix));
+    if (!code.ok() || code.read.size() + prefix != token.size() || isNoKey(code.value)) return false;
+    warnings.push_back({.code = "otherHexPrefix",
+                        .text = inQuotes(token) + " starts with " + inQuotes(token.substr(0, prefix)) +
+                                ", which the plug-in does not read as a sign of hexadecimal, so the line sets nothing",
+                        .fix = "write " + nameOf(*key.setting) + ": " + describeKeyCode(code.value)});
+    return true;
+}
+
 void warnAboutKey(const KeyCodeFinding& key, std::string_view valueText, std::vector<Finding>& warnings) {
     const std::string name = nameOf(*key.setting);
     const bool read = !key.failed();
+    if (warnAboutOtherHexPrefix(key, warnings)) return;
     // The key's name may be the whole value ("Right mouse button") or its first token ("E ; the E key").
     std::string written = trimmed(valueText);
     std::optional<std::int32_t> named = virtualKeyCodeNamed(written);
@@ -145,18 +161,56 @@ void warnAboutKey(const KeyCodeFinding& key, std::string_view valueText, std::ve
                         .fix = "write the code of a key (kelvanspur-settings-check --keys lists them)"});
 }
 
-void warnAboutComma(const SettingsLineReading& reading, std::vector<Finding>& warnings) {
+bool isDigitCharacter(char c) { return c >= '0' && c <= '9'; }
+
+// A speed cut short where the player went on writing the number: after a
+// comma ("1,5"), or after a blank ("1 0").
+void warnAboutCutNumber(const SettingsLineReading& reading, std::vector<Finding>& warnings) {
     if (!reading.speed.ok()) return;
-    const std::size_t end = static_cast<std::size_t>(reading.speed.read.data() + reading.speed.read.size() -
-                                                     reading.valueText.data());
+    const std::string_view read = reading.speed.read;
+    const std::string name = nameOf(*reading.speedSetting);
+    const std::size_t end = static_cast<std::size_t>(read.data() + read.size() - reading.valueText.data());
     const std::string_view after = reading.valueText.substr(end);
-    if (after.size() < 2 || after[0] != ',' || after[1] < '0' || after[1] > '9') return;
-    const std::string fraction(after.substr(1, after.find_first_not_of("0123456789", 1) - 1));
-    const std::string decimal = std::string(reading.speed.read) + "." + fraction;
-    warnings.push_back({.code = "commaDecimal",
-                        .text = inQuotes(std::string(reading.speed.read) + "," + fraction) +
-                                " has a comma as decimal point: only " + inQuotes(reading.speed.read) + " is read",
-                        .fix = "write " + decimal});
+    if (after.size() >= 2 && after[0] == ',' && isDigitCharacter(after[1])) {
+        const std::string fraction(after.substr(1, after.find_first_not_of("0123456789", 1) - 1));
+        // After a point or an exponent the comma can be no decimal point: what is read stands.
+        const bool plain = read.find_first_of(".eE") == std::string_view::npos;
+        warnings.push_back({.code = "commaDecimal",
+                            .text = inQuotes(std::string(read) + "," + fraction) +
+                                    " has a comma as decimal point: only " + inQuotes(read) + " is read",
+                            .fix = "write " + (plain ? std::string(read) + "." + fraction : std::string(read))});
+        return;
+    }
+    const std::size_t digits = after.find_first_not_of(" \t");
+    if (digits == std::string_view::npos || digits == 0 || !isDigitCharacter(after[digits])) return;
+    std::size_t digitsEnd = digits;
+    while (digitsEnd < after.size() && (isDigitCharacter(after[digitsEnd]) || after[digitsEnd] == '.')) ++digitsEnd;
+    const std::string written = std::string(read) + std::string(after.substr(0, digitsEnd));
+    std::string joined;
+    for (const char c : written) {
+        if (c != ' ' && c != '\t') joined += c;
+    }
+    warnings.push_back({.code = "blankInNumber",
+                        .text = inQuotes(written) + " has a blank inside the number: only " + inQuotes(read) +
+                                " is read",
+                        .fix = "write " + name + ": " + joined});
+}
+
+// The fix for a value in a line without a colon: the same as for the value
+// alone, so that a key's name becomes its code.
+std::string fixForValue(const SettingDescription& setting, std::string_view value) {
+    const std::string text = trimmed(value);
+    if (setting.kind == SettingKind::speed) {
+        const ValueReading<float> speed = readSpeed(text);
+        return "write " + lineToWrite(setting, speed.ok() ? std::string(speed.read) : text);
+    }
+    std::optional<std::int32_t> code = virtualKeyCodeNamed(text);
+    if (!code) code = virtualKeyCodeNamed(firstToken(text));
+    if (!code) {
+        const ValueReading<std::int32_t> read = readKeyCode(firstToken(text));
+        if (read.ok() && !isNoKey(read.value)) code = read.value;
+    }
+    return "write " + (code ? nameOf(setting) + ": " + describeKeyCode(*code) : lineToWrite(setting, text));
 }
 
 // Without a colon the value text is the whole line, which starts with the
@@ -173,12 +227,17 @@ void warnAboutNoColon(std::string_view line, SettingNames names, std::vector<Fin
     rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
     const bool equals = rest.starts_with('=');
     if (equals) rest.remove_prefix(1);
+    // "bHover - E": a dash between the name and a key, which is no minus.
+    if (!equals && first->kind == SettingKind::keyCode && rest.size() > 1 && rest[0] == '-' &&
+        (rest[1] == ' ' || rest[1] == '\t')) {
+        rest.remove_prefix(1);
+    }
     const std::string shown = inQuotes(trimmed(line));
     warnings.push_back({.code = "noColon",
                         .text = shown + (equals ? " has \"=\" and no colon" : " has no colon") +
                                 ", so the value is read from the whole line, which starts with the name",
                         .fix = trimmed(rest).empty() ? "write a colon and the value after " + nameOf(*first)
-                                                     : "write " + lineToWrite(*first, rest)});
+                                                     : fixForValue(*first, rest)});
 }
 
 std::string foldedName(std::string_view text) {
@@ -207,6 +266,26 @@ bool isWordCharacter(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
+// A name with a blank inside, before the colon ("Speed x: 20", "b Hover: 46").
+bool warnAboutBlanksInName(std::string_view line, SettingNames known, std::vector<Finding>& warnings) {
+    const std::string before = trimmed(line.substr(0, line.find_first_of(":=")));
+    if (before.find_first_of(" \t") == std::string::npos || before.size() > 24) return false;
+    std::string joined;
+    for (const char c : before) {
+        if (c != ' ' && c != '\t') joined += c;
+    }
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        const std::string_view name = settingsTable[i].name;
+        if ((known & settingBit(i)) || foldedName(joined) != foldedName(name)) continue;
+        warnings.push_back({.code = "nearName",
+                            .text = inQuotes(before) + " looks like " + std::string(name) +
+                                    ", but a name must be spelled exactly, without blanks, so the line sets nothing",
+                            .fix = "write " + std::string(name)});
+        return true;
+    }
+    return false;
+}
+
 // A name written in another case anywhere on the line ("bhover: 46"), or,
 // as the first word of a line shaped like a setting ("bHovr: 46",
 // "speedx 20"), a name one or two edits from a setting's.
@@ -226,6 +305,7 @@ void warnAboutNames(std::string_view line, SettingNames names, std::vector<Findi
             break;
         }
     }
+    if (warnAboutBlanksInName(line, names | warned, warnings)) return;
     const std::size_t start = std::min(line.size(), line.find_first_not_of(" \t"));
     std::size_t end = start;
     while (end < line.size() && isWordCharacter(line[end])) ++end;
@@ -235,6 +315,12 @@ void warnAboutNames(std::string_view line, SettingNames names, std::vector<Findi
     const bool settingShaped = after.starts_with(':') || after.starts_with('=') ||
                                (end < line.size() && !after.empty() && after.find_first_of("+-.0123456789") == 0);
     if (word.size() < 4 || !settingShaped || settingNamesIn(word) != 0) return;
+    // A name in another case is warned of already, by its own name.
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        if ((warned & settingBit(i)) && lowerAscii(word).find(lowerAscii(settingsTable[i].name)) != std::string::npos) {
+            return;
+        }
+    }
     const SettingDescription* nearest = nullptr;
     std::size_t nearestDistance = 3;
     for (std::size_t i = 0; i < settingCount; ++i) {
@@ -248,6 +334,28 @@ void warnAboutNames(std::string_view line, SettingNames names, std::vector<Findi
                         .text = inQuotes(word) + " looks like " + nameOf(*nearest) +
                                 ", but a name must be spelled exactly, so the line sets nothing",
                         .fix = "write " + nameOf(*nearest)});
+}
+
+// "bHover: 46  bThrow: 02": a second setting after the first one's value,
+// which the line passes over, where "bHover bThrow: 2D" gives both names
+// one value on purpose.
+void warnAboutSecondSetting(std::string_view line, const SettingsLineReading& reading, LineFinding& finding) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    for (const SettingDescription* skipped : finding.passedOver) {
+        if (line.find(skipped->name, colon) == std::string_view::npos || line.substr(0, colon).find(skipped->name) !=
+                                                                              std::string_view::npos) {
+            continue;
+        }
+        const std::string name = nameOf(*skipped);
+        const SettingDescription* winner = skipped->kind == SettingKind::keyCode ? reading.keyCodeSetting
+                                                                                 : reading.speedSetting;
+        finding.warnings.push_back({.code = "secondSetting",
+                                    .text = name + " after the value of " + nameOf(*winner) +
+                                            " is passed over: a line sets one setting of each kind, and " +
+                                            nameOf(*winner) + " comes first",
+                                    .fix = "put " + name + " on a line of its own"});
+    }
 }
 
 }  // namespace
@@ -289,9 +397,10 @@ LineFinding findLine(long number, std::string_view line, const SettingsLineReadi
                                      .inForce = settings.*setting->speed};
         passOver(*setting);
         if (colon && !warnAboutLookalikes(*setting, reading.valueText, reading.speed.ok(), finding.warnings)) {
-            warnAboutComma(reading, finding.warnings);
+            warnAboutCutNumber(reading, finding.warnings);
         }
     }
+    warnAboutSecondSetting(line, reading, finding);
     warnAboutNoColon(line, reading.names, finding.warnings);
     warnAboutNames(line, reading.names, finding.warnings);
     return finding;

@@ -209,14 +209,14 @@ void reportSet(const WritePaths& paths, const Versions& versions, const std::vec
 }  // namespace
 
 int setSettingValues(const std::string& path, const std::vector<SettingValue>& values, std::ostream& out, int width,
-                     SetWhere where, const SettingWriteSeams& seams) {
+                     const SetOptions& options, const SettingWriteSeams& seams) {
     WritePaths paths;
     paths.file = fs::path(fullPathOf(pathOfUtf8(path).c_str()));
     paths.fresh = beside(paths.file, ".new");
     paths.backup = beside(paths.file, ".bak");
     paths.shown = utf8Of(paths.file);
     std::vector<std::string> missing;
-    if (where == SetWhere::gameFolder && !isGameFolder(paths.file.parent_path(), missing) && missing.size() == 2) {
+    if (options.where == SetWhere::gameFolder && !isGameFolder(paths.file.parent_path(), missing) && missing.size() == 2) {
         return refuse(out, utf8Of(paths.file.parent_path()) +
                                " has no ScriptHookV.dll and no Kelvanspur.asi, so the plug-in never reads a settings "
                                "file here: " + notTheGameFolderFix +
@@ -253,6 +253,6 @@ int setSettingValues(const std::string& path, const std::vector<SettingValue>& v
     if (!readsAsMeant(versions, written, values)) return undo(paths, versions, out);
     reportSet(paths, versions, values, out);
     const SettingsCheck check = checkSettingsBytes(paths.shown, written);
-    out << describeText(check, width);
+    out << describeText(check, width, options.reader);
     return check.exitStatus();
 }

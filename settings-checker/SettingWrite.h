@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "SettingEdit.h"
+#include "SettingsCheck.h"
 
 // Where a test steps in: after the file is read, the step that puts the new
 // version in the old one's place and keeps the old one as the backup, and
@@ -31,7 +32,12 @@ struct SettingWriteSeams {
 // Kelvanspur.asi, unless the player named the file or asked with --force.
 enum class SetWhere { gameFolder, anywhere };
 
+struct SetOptions {
+    SetWhere where = SetWhere::gameFolder;
+    ReportFor reader = ReportFor::singleRun;  // who reads the check of the result
+};
+
 // Sets each value in turn; returns the exit status: that of the check of
 // the result, or 2 when nothing was written.
 int setSettingValues(const std::string& path, const std::vector<SettingValue>& values, std::ostream& out, int width,
-                     SetWhere where = SetWhere::gameFolder, const SettingWriteSeams& seams = {});
+                     const SetOptions& options = {}, const SettingWriteSeams& seams = {});

@@ -89,7 +89,9 @@ struct FileBytes;
 // The same, of what was just read from `path`, so that it is not read twice.
 SettingsCheck checkSettingsBytes(const std::string& path, const FileBytes& file);
 // `width`: the console's columns, to wrap at between words; 0: no wrapping.
-std::string describeText(const SettingsCheck& check, int width = 0);
+// The window that checks every save says so where a single run says to run it again.
+enum class ReportFor { singleRun, window };
+std::string describeText(const SettingsCheck& check, int width = 0, ReportFor reader = ReportFor::singleRun);
 std::string describeJson(const SettingsCheck& check);
 
 // The command line: [--json] [FILE|FOLDER], --keys, --version or --help;

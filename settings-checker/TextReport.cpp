@@ -60,8 +60,16 @@ std::string fixOfFailedLine(const LineFinding& line) {
         return "write a key code, such as " + std::string(line.keyCode->setting->name) +
                ": 0x45 for E (kelvanspur-settings-check --keys lists them)";
     }
-    return "write a number with a point as decimal separator, such as " + std::string(line.speed->setting->name) +
-           ": 2.5";
+    const std::string name(line.speed->setting->name);
+    switch (line.speed->failure) {
+        case ValueFailure::tooLarge:
+        case ValueFailure::underflow:
+            return "write a number that a 32-bit float holds (up to about 3.4e38, and not so near zero), such as " +
+                   name + ": 10";
+        case ValueFailure::exponentWithoutDigits:
+            return "write the exponent's digits after the e (1e2), or no e, such as " + name + ": 2.5";
+        default: return "write a number with a point as decimal separator, such as " + name + ": 2.5";
+    }
 }
 
 void describeLine(const LineFinding& line, std::string& out) {
@@ -82,8 +90,9 @@ constexpr std::size_t whatToDoLimit = 20;
 // a console window holds them, the findings above are for who scrolls.
 std::string whatToDo(const SettingsCheck& check) {
     std::vector<std::string> steps;
-    if (!check.readable) steps.push_back(check.unreadableFix);
+    // A rename or a move that the file warnings name is the fix for a file that is not there.
     for (const Finding& warning : check.fileWarnings) steps.push_back(warning.fix);
+    if (!check.readable) steps.push_back(check.unreadableFix);
     long more = check.linesNotShown;
     for (const LineFinding& line : check.lines) {
         const std::string where = "line " + std::to_string(line.number) + ": ";
@@ -116,7 +125,7 @@ std::string unreadableReport(const SettingsCheck& check) {
 
 }  // namespace
 
-std::string describeText(const SettingsCheck& check, int width) {
+std::string describeText(const SettingsCheck& check, int width, ReportFor reader) {
     std::string out = "Checking " + check.fullPath + "\n";
     if (!check.readable) return wrapped(printable(out + unreadableReport(check)), width);
     for (const std::string& note : check.fileNotes) out += note + "\n";
@@ -153,8 +162,9 @@ std::string describeText(const SettingsCheck& check, int width) {
     out += ", ";
     out += plural(check.defaults(), "setting");
     out += " from the built-in defaults\n";
-    out += check.exitStatus() == 0 ? "All well: the plug-in uses the settings shown above.\n"
-                                   : "Not all well: do what is listed under \"What to do\", then run the checker "
-                                     "again.\n";
+    const char* again = reader == ReportFor::window ? "then save the file: it is checked again.\n"
+                                                    : "then run the checker again.\n";
+    out += check.exitStatus() == 0 ? std::string("All well: the plug-in uses the settings shown above.\n")
+                                   : std::string("Not all well: do what is listed under \"What to do\", ") + again;
     return wrapped(printable(out), width);
 }

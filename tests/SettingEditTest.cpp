@@ -113,7 +113,7 @@ protected:
         std::vector<SettingValue> values;
         for (const std::string& request : requests) values.push_back(valueOf(request));
         std::ostringstream report;
-        const int status = setSettingValues(settingsFileName, values, report, 0, SetWhere::gameFolder, seams);
+        const int status = setSettingValues(settingsFileName, values, report, 0, {}, seams);
         out = report.str();
         return status;
     }
