@@ -32,7 +32,12 @@ std::string describeKeyCode(std::int32_t code) {
     const long long value = code;
     std::snprintf(text, sizeof text, "%s0x%02llX", value < 0 ? "-" : "", value < 0 ? -value : value);
     const std::string_view name = virtualKeyName(code);
-    return name.empty() ? std::string(text) : std::string(text) + " (" + std::string(name) + ")";
+    if (name.empty()) return text;
+    // A key named by the characters on it, "' \"", reads as "the ' \" key".
+    const bool characters = std::none_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+    return std::string(text) + " (" + (characters ? "the " + std::string(name) + " key" : std::string(name)) + ")";
 }
 
 std::string plural(long count, const char* word) {

@@ -306,12 +306,13 @@ void warnAboutNames(std::string_view line, SettingNames names, std::vector<Findi
         }
     }
     if (warnAboutBlanksInName(line, names | warned, warnings)) return;
-    const std::size_t start = std::min(line.size(), line.find_first_not_of(" \t"));
+    // A name in quotes ('bHovr': 46) is still the line's first word.
+    const std::size_t start = std::min(line.size(), line.find_first_not_of(" \t'\""));
     std::size_t end = start;
     while (end < line.size() && isWordCharacter(line[end])) ++end;
     const std::string_view word = line.substr(start, end - start);
     std::string_view after = line.substr(end);
-    after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t")));
+    after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t'\"")));
     const bool settingShaped = after.starts_with(':') || after.starts_with('=') ||
                                (end < line.size() && !after.empty() && after.find_first_of("+-.0123456789") == 0);
     if (word.size() < 4 || !settingShaped || settingNamesIn(word) != 0) return;

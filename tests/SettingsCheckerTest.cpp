@@ -102,6 +102,22 @@ std::string lastScreen(const std::string& out) {
     return at == std::string::npos ? out.substr(out.rfind("\n\n") + 2) : out.substr(at + 1);
 }
 
+// Where the answer depends on where a count stops, or on the order of the fixes.
+TEST(SettingsChecker, DrawsItsLinesWhereTheyFall) {
+    TempDirectory directory;
+    writeFile("ScriptHookV.dll", "");
+    writeFile("Kelvanspur.asi", "");
+    writeFile(settingsFileName, "bHover: 46\r\n" + std::string(largeSettingsFile - 12, ' '));
+    ASSERT_EQ(fs::file_size(settingsFileName), largeSettingsFile);
+    EXPECT_EQ(check({}).out.find("unusually large"), std::string::npos) << "exactly 1 MiB is read as any file";
+    fs::remove(settingsFileName);
+    writeFile("Kelvanspur_by_MUSKATI.ini.ini", "bHover: 46\r\n");
+    const std::string out = check({}).out;
+    const std::size_t rename = out.find("rename \"Kelvanspur_by_MUSKATI.ini.ini\""), put = out.find("put Kelvanspur");
+    ASSERT_NE(rename, std::string::npos) << out;
+    EXPECT_LT(rename, put) << "the rename is the fix, before putting a file here: " << out;
+}
+
 TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
     struct Case {
         const char* what;
@@ -242,6 +258,18 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"a media key's constant", settings("bHover: VK_MEDIA_NEXT_TRACK\r\n"), 1, {"is the name of a key"},
          "line 1: write bHover: 0xB0 (Next Track)"},
         {"a name without its underscore", settings("speedx 20\r\n"), 1, {"\"speedx\" looks like Speed_x"}},
+        {"a name with a letter missing, one more", settings("bHvr: 46\r\n"), 1, {"\"bHvr\" looks like bHover"},
+         "line 1: write bHover"},
+        {"a near name with =", settings("bHovr = 46\r\n"), 1, {"\"bHovr\" looks like bHover"}, "line 1: write bHover"},
+        {"a near name in quotes", settings("'bHovr': 46\r\n"), 1, {"\"bHovr\" looks like bHover"},
+         "line 1: write bHover"},
+        {"a mouse button's short name", settings("bThrow: Right click\r\n"), 1, {"\"Right click\" is the name of a key"},
+         "line 1: write bThrow: 0x02 (Right mouse button)"},
+        {"a word of key names, not a key", settings("bHover: Numpad\r\n"), 1, {"\"Numpad\" has no hexadecimal digit"},
+         "line 1: write a key code"},
+        {"a key named by its characters", settings("bHover: Del\r\n"), 1,
+         {"\"Del\" is read as hexadecimal 0xDE (the ' \" key), not as the key Del"}, "line 1: write bHover: 0x2E (Delete)"},
+        {"one line ending in one CR", settings("bHover: 46\r"), 0, {"bHover = 0x46 (F)", "All well"}},
         {"a commented-looking line that wins", settings(complete + "# was bHover: 46\n"), 1,
          {"looks commented out", "it still sets bHover, and it is the line in force"},
          afterComplete + "to switch it off, take bHover out of the line"},
@@ -256,6 +284,8 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          {"cannot be read: it is a device, not a settings file"}},
         {"a file over 1 MiB", settings(complete + std::string(largeSettingsFile, ' ') + "\n"), 0,
          {"The file is unusually large", "again only when its size or times change"}},
+        {"a file of 1 MiB and a byte", settings(complete + std::string(largeSettingsFile - complete.size(), ' ') + "\n"), 0,
+         {"The file is unusually large"}},
     };
     for (const Case& c : cases) {
         TempDirectory directory;
