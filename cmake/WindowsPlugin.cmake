@@ -183,6 +183,16 @@ if(KELVANSPUR_WINE_TESTS)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/save-while-checking)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/save-while-checking)
 
+  # --set 300 times while an editor saves every 50 ms, in place, by rename,
+  # by delete and create, and after a pause with the file empty: no save lost.
+  add_executable(set-while-editing tests/wine/SetWhileEditing.cpp)
+  target_link_options(set-while-editing PRIVATE -municode -static -static-libgcc -static-libstdc++)
+  add_test(NAME SettingsCheckExe.NeverLosesAnEditorsSave
+    COMMAND ${checker} 0 "[^0-9]0 whose words did not match; .*, 0 lost" ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
+            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:set-while-editing> $<TARGET_FILE:kelvanspur-settings-check> 300
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/set-while-editing)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/set-while-editing)
+
   # Endurance: 100,000 frames with a grab, a throw and a carry every ten
   # seconds, the plug-in's heap the same at the end as after frame 1000; and
   # ten seconds of an editor changing the settings file while the plug-in

@@ -83,12 +83,13 @@ struct Versions {
 };
 
 // Each value set in turn into `versions.after`; why not, or nothing.
-std::optional<std::string> editedVersion(Versions& versions, const std::vector<SettingValue>& values) {
+std::optional<std::string> editedVersion(Versions& versions, const std::vector<SettingValue>& values,
+                                         const SettingWriteSeams& seams) {
     versions.after = versions.before;
     versions.edits.clear();
     for (const SettingValue& value : values) {
         std::string why;
-        std::optional<SettingEdit> edit = withSettingValue(versions.after, value, why);
+        std::optional<SettingEdit> edit = seams.edit(versions.after, value, why);
         if (!edit) return why;
         versions.after = edit->bytes;
         versions.edits.push_back(std::move(*edit));
@@ -110,7 +111,14 @@ Outcome replaceWithEdited(const WritePaths& paths, const Versions& versions, con
         status = refuse(out, "the folder of " + paths.shown + " cannot be written");
         return Outcome::refused;
     }
-    // A save since the read: read it again. Looked at last right before the replace.
+    // An editor that saves in place holds the file open for writing until it
+    // is done: wait for it. A save since the read: read it again. Both
+    // looked at last, right before the replace.
+    if (!versions.created && openForWritingElsewhere(paths.file.c_str())) {
+        fs::remove(paths.fresh, error);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        return Outcome::readAgain;
+    }
     if (currentStamp(paths.file) != stamp) {
         fs::remove(paths.fresh, error);
         return Outcome::readAgain;
@@ -141,10 +149,9 @@ Outcome replaceWithEdited(const WritePaths& paths, const Versions& versions, con
     return Outcome::refused;
 }
 
-// What is on disk is what was written, and the plug-in's own reader finds
-// each value set and every other one as in the version before.
+// The plug-in's own reader finds each value set and every other one as in
+// the version before.
 bool readsAsMeant(const Versions& versions, const FileBytes& written, const std::vector<SettingValue>& values) {
-    if (!written.ok() || written.bytes != versions.after) return false;
     const Settings old = inForceOf(versions.before), now = inForceOf(written.bytes);
     for (const SettingDescription& setting : settingsTable) {
         const auto value = std::find_if(values.begin(), values.end(),
@@ -224,7 +231,7 @@ int setSettingValues(const std::string& path, const std::vector<SettingValue>& v
     }
     Versions versions;
     for (int attempt = 0;; ++attempt) {
-        if (attempt == 3) {
+        if (attempt == 6) {
             return refuse(out, paths.shown + " keeps changing: save it in your editor, then set the value again");
         }
         // The stamp before the read: a save during the read changes it.
@@ -240,7 +247,7 @@ int setSettingValues(const std::string& path, const std::vector<SettingValue>& v
             return refuse(out, paths.shown + " is read-only: clear Read-only in its Properties, then set the value again");
         }
         versions.before = versions.created ? sampleBytes() : std::move(read.bytes);
-        if (const std::optional<std::string> why = editedVersion(versions, values)) return refuse(out, *why);
+        if (const std::optional<std::string> why = editedVersion(versions, values, seams)) return refuse(out, *why);
         seams.afterRead();
         if (currentStamp(paths.file) != stamp) continue;
         int status = 0;
@@ -250,6 +257,12 @@ int setSettingValues(const std::string& path, const std::vector<SettingValue>& v
     }
     seams.beforeReadBack();
     const FileBytes written = readFileBytes(paths.file);
+    if (!written.ok() || written.bytes != versions.after) {
+        // Another program saved, or took the file away, since: what it did stands.
+        out << "Nothing was set: another program changed " << paths.shown
+            << " right after the value was written, and what it saved stands. Set the value again.\n";
+        return 2;
+    }
     if (!readsAsMeant(versions, written, values)) return undo(paths, versions, out);
     reportSet(paths, versions, values, out);
     const SettingsCheck check = checkSettingsBytes(paths.shown, written);

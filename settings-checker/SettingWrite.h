@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <iosfwd>
 #include <string>
 #include <system_error>
@@ -26,6 +27,8 @@ struct SettingWriteSeams {
             return std::error_code(static_cast<int>(error), std::system_category());
         };
     std::function<void()> beforeReadBack = [] {};
+    std::function<std::optional<SettingEdit>(std::string_view, const SettingValue&, std::string&)> edit =
+        withSettingValue;
 };
 
 // Where a file may be made or changed: only beside ScriptHookV.dll or

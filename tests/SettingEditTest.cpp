@@ -157,26 +157,39 @@ TEST_F(SettingWrite, AFailedReplaceLeavesTheFileAsItWas) {
     EXPECT_GT(tries, 1) << "a refused replace is tried again";
 }
 
-// What the report says of the file is what is on disk, when the file read
-// back is not what was written, and when putting the previous one back fails too.
+// What the report says of the file is what is on disk, when the file
+// written does not read as meant (an edit that also changes another
+// setting), and when putting the previous one back fails too.
 TEST_F(SettingWrite, AResultThatDoesNotReadAsMeantIsUndoneAndSaysWhereThingsStand) {
     const std::string backup = std::string(settingsFileName) + ".bak", fresh = std::string(settingsFileName) + ".new";
+    const std::string wrong = "bHover: 0x46 ; E\r\nbThrow: 0x02\r\n";
+    SettingWriteSeams seams;
+    seams.edit = [&](std::string_view, const SettingValue&, std::string&) {
+        return std::optional<SettingEdit>(SettingEdit{.bytes = wrong, .line = 1});
+    };
+    std::string out;
+    EXPECT_EQ(set({"bHover=F"}, out, seams), 2);
+    EXPECT_EQ(fileText(settingsFileName), original);
+    EXPECT_NE(out.find("did not read as meant, so the previous version is back in its place"), std::string::npos)
+        << out;
+
+    seams.beforeReadBack = [&] { fs::create_directory(fresh); };  // the previous version cannot be written beside it
+    EXPECT_EQ(set({"bHover=F"}, out, seams), 2);
+    EXPECT_EQ(fileText(settingsFileName), wrong);
+    EXPECT_EQ(fileText(backup), original);
+    EXPECT_NE(out.find("could not be put back: it is kept as Kelvanspur_by_MUSKATI.ini.bak"), std::string::npos)
+        << out;
+}
+
+// A save by another program right after the write stands, and nothing is said set.
+TEST_F(SettingWrite, ASaveRightAfterTheWriteStands) {
     SettingWriteSeams seams;
     seams.beforeReadBack = [] { write(settingsFileName, "bHover: 0x47\r\n"); };
     std::string out;
     EXPECT_EQ(set({"bHover=F"}, out, seams), 2);
-    EXPECT_EQ(fileText(settingsFileName), original);
-    EXPECT_NE(out.find("so the previous version is back in its place"), std::string::npos) << out;
-
-    seams.beforeReadBack = [&] {
-        write(settingsFileName, "bHover: 0x47\r\n");
-        fs::create_directory(fresh);  // the previous version cannot be written beside it
-    };
-    EXPECT_EQ(set({"bHover=F"}, out, seams), 2);
     EXPECT_EQ(fileText(settingsFileName), "bHover: 0x47\r\n");
-    EXPECT_EQ(fileText(backup), original);
-    EXPECT_NE(out.find("could not be put back: it is kept as Kelvanspur_by_MUSKATI.ini.bak"), std::string::npos)
-        << out;
+    EXPECT_NE(out.find("Nothing was set: another program changed"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Set bHover"), std::string::npos) << out;
 }
 
 TEST_F(SettingWrite, SetsAgainAndAgainInOneFolderEachTimeKeepingTheVersionBefore) {

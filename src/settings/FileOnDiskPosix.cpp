@@ -70,6 +70,8 @@ unsigned long replaceKeepingBackup(const char* file, const char* replacement, co
     return 0;
 }
 
+bool openForWritingElsewhere(const char*) { return false; }
+
 unsigned long replaceFileWith(const char* file, const char* replacement) {
     return ::rename(replacement, file) == 0 ? 0 : static_cast<unsigned long>(errno);
 }

@@ -73,6 +73,15 @@ unsigned long replaceKeepingBackup(const wchar_t* file, const wchar_t* replaceme
                                                                                                       : GetLastError();
 }
 
+bool openForWritingElsewhere(const wchar_t* file) {
+    // Shared for reading and deleting only: refused while any handle may write.
+    const HANDLE probe = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(probe);
+    return false;
+}
+
 unsigned long replaceFileWith(const wchar_t* file, const wchar_t* replacement) {
     return MoveFileExW(replacement, file, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
 }

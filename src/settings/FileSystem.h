@@ -65,6 +65,10 @@ struct FileOpening {
 // kept as `backup`, an earlier one there overwritten: Windows' ReplaceFile.
 [[nodiscard]] unsigned long replaceKeepingBackup(const SystemPathChar* file, const SystemPathChar* replacement,
                                                  const SystemPathChar* backup);
+// Whether another program has `file` open for writing, as an editor does
+// while it saves in place: the system's sharing tells, on Windows. POSIX
+// has no such sharing, and says no.
+[[nodiscard]] bool openForWritingElsewhere(const SystemPathChar* file);
 // `replacement` takes the place of `file`, whatever is there.
 [[nodiscard]] unsigned long replaceFileWith(const SystemPathChar* file, const SystemPathChar* replacement);
 // `replacement` becomes `file`, which must not be there: a file that

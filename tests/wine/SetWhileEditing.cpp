@@ -1,0 +1,207 @@
+// --set while an editor saves, under Wine: set-while-editing CHECKER.exe
+// CALLS. In the working folder, a game folder, an editor thread saves the
+// settings file every 50 ms, in turn in place (truncated, then written in
+// two parts), by a new file renamed over it, by deleting it and making it
+// anew, and in place after a pause of 400 ms with the file empty, as a slow
+// editor saves. Each save has a number of its own in Speed_y, which --set
+// never touches: before each save the editor reads the file back, and it
+// must be its last save, with at most the bHover line's value changed.
+// Meanwhile the checker runs CALLS times with --set bHover=...; each run
+// must say that it set the value, or that it set nothing, and end with the
+// matching status.
+// Exit status 0 when no save was lost and every run's words matched its
+// status, 1 otherwise, 2 when this program could not run.
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr wchar_t settings[] = L"Kelvanspur_by_MUSKATI.ini";
+
+std::string saveText(long number) { return "bHover: 0x41\r\nSpeed_y: " + std::to_string(number) + "\r\n"; }
+
+bool writeAll(HANDLE file, const std::string& text) {
+    DWORD written = 0;
+    return WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
+}
+
+HANDLE openForSave(const wchar_t* name, DWORD disposition) {
+    return CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The file's bytes; empty with `ok` false when it cannot be read for a while.
+std::string readBack(bool& ok) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const HANDLE file = CreateFileW(settings, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            Sleep(1);
+            continue;
+        }
+        std::string text;
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+        CloseHandle(file);
+        ok = true;
+        return text;
+    }
+    ok = false;
+    return {};
+}
+
+// The editor's last save, with at most the value of its bHover line changed.
+bool isSaveOrASetOfIt(const std::string& file, long number) {
+    const std::string speed = "\r\nSpeed_y: " + std::to_string(number) + "\r\n";
+    return file.rfind("bHover: ", 0) == 0 && file.size() > speed.size() && file.ends_with(speed) &&
+           file.find("\r\n") == file.size() - speed.size();
+}
+
+struct Editor {
+    std::atomic<bool> stop{false};
+    std::atomic<long> saves{0}, lost{0}, failedSaves{0};
+    std::string firstLoss;
+
+    bool save(long number) {
+        const std::string text = saveText(number);
+        switch (number % 4) {
+            case 0: {
+                const HANDLE file = openForSave(settings, TRUNCATE_EXISTING);
+                if (file == INVALID_HANDLE_VALUE) return false;
+                const std::size_t half = text.size() / 2;
+                bool ok = writeAll(file, text.substr(0, half));
+                Sleep(5);
+                ok = writeAll(file, text.substr(half)) && ok;
+                CloseHandle(file);
+                return ok;
+            }
+            case 1: {
+                const HANDLE file = openForSave(L"editor.tmp", CREATE_ALWAYS);
+                if (file == INVALID_HANDLE_VALUE) return false;
+                const bool ok = writeAll(file, text);
+                CloseHandle(file);
+                for (int attempt = 0; ok && attempt < 2000; ++attempt) {
+                    if (MoveFileExW(L"editor.tmp", settings, MOVEFILE_REPLACE_EXISTING)) return true;
+                    Sleep(1);
+                }
+                return false;
+            }
+            case 2: {
+                DeleteFileW(settings);
+                const HANDLE file = openForSave(settings, CREATE_ALWAYS);
+                if (file == INVALID_HANDLE_VALUE) return false;
+                const bool ok = writeAll(file, text);
+                CloseHandle(file);
+                return ok;
+            }
+            default: {
+                const HANDLE file = openForSave(settings, TRUNCATE_EXISTING);
+                if (file == INVALID_HANDLE_VALUE) return false;
+                Sleep(400);
+                const bool ok = writeAll(file, text);
+                CloseHandle(file);
+                return ok;
+            }
+        }
+    }
+
+    void run() {
+        for (long number = 1; !stop; ++number) {
+            bool ok = false;
+            const std::string now = readBack(ok);
+            if (!ok || !isSaveOrASetOfIt(now, number - 1)) {
+                if (lost++ == 0) firstLoss = "before save " + std::to_string(number) + " the file held: " + now;
+            }
+            if (!save(number)) {
+                ++failedSaves;
+                // What is there now is the save before, still.
+                --number;
+            }
+            ++saves;
+            Sleep(50);
+        }
+    }
+};
+
+// One run of the checker; its status, its words in `out`.
+DWORD runChecker(const wchar_t* checker, const std::wstring& arguments, std::string& out) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return 255;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    startup.hStdInput = INVALID_HANDLE_VALUE;
+    std::wstring commandLine = L"\"" + std::wstring(checker) + L"\" " + arguments;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    out.clear();
+    char buffer[4096];
+    DWORD got = 0;
+    while (started && ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
+    CloseHandle(readEnd);
+    if (!started) return 255;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 255;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return status;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: set-while-editing CHECKER.exe CALLS\n");
+        return 2;
+    }
+    const long calls = _wtol(argv[2]);
+    CloseHandle(openForSave(L"ScriptHookV.dll", CREATE_ALWAYS));
+    CloseHandle(openForSave(L"Kelvanspur.asi", CREATE_ALWAYS));
+    const HANDLE first = openForSave(settings, CREATE_ALWAYS);
+    if (first == INVALID_HANDLE_VALUE || !writeAll(first, saveText(0))) return 2;
+    CloseHandle(first);
+
+    Editor editor;
+    std::thread editing([&editor] { editor.run(); });
+    const wchar_t* keys[] = {L"F", L"G", L"0x35", L"Space"};
+    long set = 0, setNothing = 0, mismatched = 0;
+    std::string firstMismatch;
+    for (long call = 0; call < calls; ++call) {
+        std::string out;
+        const DWORD status = runChecker(argv[1], std::wstring(L"--set bHover=") + keys[call % 4], out);
+        const bool saysSet = out.find("Set bHover to ") != std::string::npos;
+        const bool saysNothing = out.find("Nothing was set") != std::string::npos ||
+                                 out.find("Nothing was written") != std::string::npos;
+        if (saysSet && !saysNothing && status <= 1) {
+            ++set;
+        } else if (saysNothing && !saysSet && status == 2) {
+            ++setNothing;
+        } else if (mismatched++ == 0) {
+            firstMismatch = "status " + std::to_string(status) + " after: " + out;
+        }
+    }
+    editor.stop = true;
+    editing.join();
+
+    std::printf("set while editing: %ld runs of --set, %ld set, %ld set nothing, %ld whose words did not match; "
+                "%ld editor saves (%ld failed), %ld lost\n",
+                calls, set, setNothing, mismatched, editor.saves.load(), editor.failedSaves.load(), editor.lost.load());
+    if (editor.lost > 0) std::printf("first loss: %s\n", editor.firstLoss.c_str());
+    if (mismatched > 0) std::printf("first mismatch: %s\n", firstMismatch.c_str());
+    const bool enough = set * 2 >= calls;
+    if (!enough) std::printf("fewer than half the runs set the value\n");
+    return editor.lost == 0 && mismatched == 0 && enough ? 0 : 1;
+}
