@@ -169,6 +169,12 @@ if(KELVANSPUR_WINE_TESTS)
             ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> ${CMAKE_BINARY_DIR}/runs/companion
             ${RELEASE_DIR}/Kelvanspur_by_MUSKATI.ini)
 
+  # The window in Wine's own console on a virtual display: real key presses, a click, a picture.
+  add_test(NAME SettingsCheckExe.WindowTakesKeysAsAKeyboardSendsThem
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/console-window.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
+            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> ${CMAKE_BINARY_DIR}/runs/console-window
+            ${CMAKE_BINARY_DIR}/artefacts/console-window-last-screen.png)
+
   # --set from a script: the bytes written and the previous version kept.
   add_test(NAME SettingsCheckExe.SetsValuesKeepingEveryOtherByte
     COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/set-values.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh

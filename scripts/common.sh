@@ -11,8 +11,11 @@ build_packages=(cmake make g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86
 # googletest tests the native build; clang and libclang-rt-14-dev build the
 # fuzz targets, and clang compiles the host's declarations for the Microsoft
 # ABI; Google Benchmark the bench; python3-pefile reads the version
-# resources back; RapidCheck plays random sequences of --set calls.
-test_packages=(googletest libgtest-dev clang libclang-rt-14-dev libbenchmark-dev python3-pefile librapidcheck-dev)
+# resources back; RapidCheck plays random sequences of --set calls; Xvfb,
+# xdotool, xwd (x11-apps), xdpyinfo (x11-utils) and ImageMagick press keys
+# in Wine's own console window and keep a picture of it.
+test_packages=(googletest libgtest-dev clang libclang-rt-14-dev libbenchmark-dev python3-pefile librapidcheck-dev
+    xvfb xdotool x11-apps x11-utils imagemagick)
 
 # build_windows [FOLDER [CMAKE OPTIONS...]]: the cross-compiled DLL, checker
 # and host stand-in, in $build/windows unless told otherwise.

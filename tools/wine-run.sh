@@ -7,7 +7,8 @@ shift
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko install prompt can block a run.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY
+# No window, unless a test gives the display for one (KELVANSPUR_DISPLAY).
+if [ -n "${KELVANSPUR_DISPLAY:-}" ]; then export DISPLAY=$KELVANSPUR_DISPLAY; else unset DISPLAY; fi
 
 if [ ! -e "$prefix/.ready" ]; then
     mkdir -p "$(dirname "$prefix")"

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The double-clicked checker in Wine's own console window, on a virtual
+# display, as a player meets it: console-window.sh WINE_RUN PREFIX CHECKER
+# FOLDER SHOT. In FOLDER, made anew as a game folder with the checker copied
+# in, real key presses in a keyboard's order: H, Shift+G, Y must set the
+# hover key to 0x47 (G, not Shift); T, a left click over the window, Y the
+# throw key to 0x01; Esc closes the window. The last screen before Esc is
+# kept as the picture SHOT.
+set -euo pipefail
+wine_run=$1 prefix=$2 checker=$3 folder=$4 shot=$5
+rm -rf "$folder"
+mkdir -p "$folder" "$(dirname "$shot")"
+cd "$folder"
+: >ScriptHookV.dll
+: >Kelvanspur.asi
+cp "$checker" kelvanspur-settings-check.exe
+printf 'bHover: 0x45\r\nbThrow: 0x02\r\n' >Kelvanspur_by_MUSKATI.ini
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A display of its own, on the first number nobody holds.
+display=
+for number in $(seq 40 99); do
+    if [ ! -e "/tmp/.X$number-lock" ] && [ ! -e "/tmp/.X11-unix/X$number" ]; then display=$number; break; fi
+done
+[ -n "$display" ] || fail "no free display number"
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >xvfb.log 2>&1 &
+xvfb=$!
+started=
+cleanup() {
+    [ -z "$started" ] || kill "$started" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=":$display"
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# As a double-click starts it: Wine opens its console window, 80 by 25.
+KELVANSPUR_DISPLAY=$DISPLAY "$wine_run" "$prefix" start /wait kelvanspur-settings-check.exe >start.log 2>&1 &
+started=$!
+
+# Waits up to a minute for a condition; the bound is no verdict on speed.
+wait_until() {
+    local what=$1
+    shift
+    for _ in $(seq 1 600); do "$@" && return 0; sleep 0.1; done
+    fail "$what"
+}
+window=
+find_window() { window=$(xdotool search --name 'kelvanspur-settings-check' 2>/dev/null | head -1); [ -n "$window" ]; }
+wait_until "no console window opened" find_window
+holds() { [ "$(od -An -c Kelvanspur_by_MUSKATI.ini | tr -d ' \n')" = "$1" ]; }
+# The verdict is on the file: a key xdotool could not send shows there.
+key() { xdotool key --window "$window" "$@" 2>/dev/null || true; sleep 0.3; }
+
+key h
+key shift+g
+key y
+wait_until "H, Shift+G, Y did not set the hover key to 0x47: $(od -c Kelvanspur_by_MUSKATI.ini)" \
+    holds 'bHover:0x47\r\nbThrow:0x02\r\n'
+key t
+xdotool mousemove --window "$window" 200 200 click 1 2>/dev/null || true
+sleep 0.3
+key y
+wait_until "T, a left click, Y did not set the throw key to 0x01: $(od -c Kelvanspur_by_MUSKATI.ini)" \
+    holds 'bHover:0x47\r\nbThrow:0x01\r\n'
+screen_shows() { xwd -root -silent >screen.xwd 2>/dev/null && [ -s screen.xwd ]; }
+wait_until "no picture of the screen" screen_shows
+convert=$(command -v /usr/bin/convert || command -v convert)
+"$convert" xwd:screen.xwd "$shot"
+key Escape
+wait_until "Esc did not close the window" sh -c "! kill -0 $started 2>/dev/null"
+started=
+echo "ok: Shift+G set 0x47, a left click 0x01, Esc closed the window; the last screen is $shot"
