@@ -143,7 +143,7 @@ if(KELVANSPUR_WINE_TESTS)
   add_last_screen_test(letter-for-a-key EDIT "bHover: 0x45=>bHover: E" EXPECT "write bHover: 0x45 (E)")
   add_last_screen_test(key-name EDIT "bThrow: 0x01=>bThrow: Right mouse button"
     EXPECT "write bThrow: 0x02 (Right mouse button)")
-  add_last_screen_test(no-colon EDIT "bHover: 0x45=>bHover 0x46" EXPECT "write \"bHover: 0x46\"")
+  add_last_screen_test(no-colon EDIT "bHover: 0x45=>bHover 0x46" EXPECT "write bHover: 0x46 (F)")
   add_last_screen_test(five-problems
     EDIT "bHover: 0x45=>bHover: E" "bThrow: 0x01=>bThrow: Right mouse button" "Speed_x: 10=>Speed_x 20"
          "Speed_y: 10=>Speed_y: 1,5" "Speed_z: 5=>Speed_z: \"5\""
@@ -170,9 +170,10 @@ if(KELVANSPUR_WINE_TESTS)
             ${RELEASE_DIR}/Kelvanspur_by_MUSKATI.ini)
 
   # The window in Wine's own console on a virtual display: real key presses, a click, a picture.
+  # A Wine prefix of its own: a Wine session that another test started without a display has none for a window.
   add_test(NAME SettingsCheckExe.WindowTakesKeysAsAKeyboardSendsThem
     COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/console-window.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
-            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> ${CMAKE_BINARY_DIR}/runs/console-window
+            ${CMAKE_BINARY_DIR}/wineprefix-window $<TARGET_FILE:kelvanspur-settings-check> ${CMAKE_BINARY_DIR}/runs/console-window
             ${CMAKE_BINARY_DIR}/artefacts/console-window-last-screen.png)
 
   # --set from a script: the bytes written and the previous version kept.

@@ -99,6 +99,18 @@ std::optional<std::string> editedVersion(Versions& versions, const std::vector<S
 
 enum class Outcome { written, readAgain, refused };
 
+// A replace can fail halfway, with the file already moved to the backup's
+// name and nothing in its place (Windows: ERROR_UNABLE_TO_MOVE_REPLACEMENT_2):
+// the version read goes back, unless another program made the file since.
+void putBackAfterAHalfReplace(const WritePaths& paths, const Versions& versions) {
+    std::error_code error;
+    if (fs::exists(paths.file, error) || error) return;
+    const FileBytes moved = readFileBytes(paths.backup);
+    if (moved.ok() && moved.bytes == versions.before) {
+        (void)moveToNewName(paths.backup.c_str(), paths.file.c_str());
+    }
+}
+
 // Writes the new version beside the file and puts it in the file's place,
 // unless the file changed since `stamp`, its stamp before the read. The
 // version replaced must be the one read: otherwise another program saved
@@ -124,12 +136,15 @@ Outcome replaceWithEdited(const WritePaths& paths, const Versions& versions, con
         return Outcome::readAgain;
     }
     const std::error_code replaced = tryForASecond([&] {
-        return versions.created ? systemError(moveToNewName(paths.fresh.c_str(), paths.file.c_str()))
-                                : seams.replace(paths.file, paths.fresh, paths.backup);
+        if (versions.created) return systemError(moveToNewName(paths.fresh.c_str(), paths.file.c_str()));
+        const std::error_code failed = seams.replace(paths.file, paths.fresh, paths.backup);
+        if (failed) putBackAfterAHalfReplace(paths, versions);
+        return failed;
     });
     if (replaced) {
         fs::remove(paths.fresh, error);
-        if (versions.created && fs::exists(paths.file, error)) return Outcome::readAgain;
+        // Another program saved, made or took the file meanwhile: its version is the one to set the value in.
+        if (currentStamp(paths.file) != stamp) return Outcome::readAgain;
         status = refuse(out, paths.shown + " cannot be replaced (" + replaced.message() + "); it is as it was");
         return Outcome::refused;
     }

@@ -157,6 +157,27 @@ TEST_F(SettingWrite, AFailedReplaceLeavesTheFileAsItWas) {
     EXPECT_GT(tries, 1) << "a refused replace is tried again";
 }
 
+// A replace that moves the file to the backup's name and then fails leaves
+// no file: the version read goes back before the next try.
+TEST_F(SettingWrite, AReplaceThatFailsHalfwayPutsTheFileBackBeforeItTriesAgain) {
+    SettingWriteSeams seams;
+    int tries = 0;
+    bool fileAfterTheFailure = false;
+    seams.replace = [&](const fs::path& file, const fs::path& replacement, const fs::path& backup) {
+        if (++tries == 1) {
+            fs::rename(file, backup);
+            return std::make_error_code(std::errc::io_error);
+        }
+        fileAfterTheFailure = fs::exists(file);
+        return SettingWriteSeams{}.replace(file, replacement, backup);
+    };
+    std::string out;
+    EXPECT_EQ(set({"bHover=F"}, out, seams), 0) << out;
+    EXPECT_TRUE(fileAfterTheFailure);
+    EXPECT_EQ(fileText(settingsFileName), "bHover: 0x46 ; E\r\nbThrow: 0x01\r\n");
+    EXPECT_EQ(fileText(std::string(settingsFileName) + ".bak"), original);
+}
+
 // What the report says of the file is what is on disk, when the file
 // written does not read as meant (an edit that also changes another
 // setting), and when putting the previous one back fails too.

@@ -66,7 +66,7 @@ bool isSaveOrASetOfIt(const std::string& file, long number) {
 struct Editor {
     std::atomic<bool> stop{false};
     std::atomic<long> saves{0}, lost{0}, failedSaves{0};
-    std::string firstLoss;
+    std::string firstLoss, firstFailedSave;
 
     bool save(long number) {
         const std::string text = saveText(number);
@@ -93,8 +93,14 @@ struct Editor {
                 return false;
             }
             case 2: {
+                // Once deleted, the file is made anew however long that takes:
+                // a name still held by a reader can't be made again at once.
                 DeleteFileW(settings);
-                const HANDLE file = openForSave(settings, CREATE_ALWAYS);
+                HANDLE file = INVALID_HANDLE_VALUE;
+                for (int attempt = 0; attempt < 2000 && file == INVALID_HANDLE_VALUE; ++attempt) {
+                    file = openForSave(settings, CREATE_ALWAYS);
+                    if (file == INVALID_HANDLE_VALUE) Sleep(1);
+                }
                 if (file == INVALID_HANDLE_VALUE) return false;
                 const bool ok = writeAll(file, text);
                 CloseHandle(file);
@@ -119,7 +125,9 @@ struct Editor {
                 if (lost++ == 0) firstLoss = "before save " + std::to_string(number) + " the file held: " + now;
             }
             if (!save(number)) {
-                ++failedSaves;
+                if (failedSaves++ == 0) {
+                    firstFailedSave = "save " + std::to_string(number) + " (error " + std::to_string(GetLastError()) + ")";
+                }
                 // What is there now is the save before, still.
                 --number;
             }
@@ -200,6 +208,7 @@ int wmain(int argc, wchar_t** argv) {
                 "%ld editor saves (%ld failed), %ld lost\n",
                 calls, set, setNothing, mismatched, editor.saves.load(), editor.failedSaves.load(), editor.lost.load());
     if (editor.lost > 0) std::printf("first loss: %s\n", editor.firstLoss.c_str());
+    if (editor.failedSaves > 0) std::printf("first failed save: %s\n", editor.firstFailedSave.c_str());
     if (mismatched > 0) std::printf("first mismatch: %s\n", firstMismatch.c_str());
     const bool enough = set * 2 >= calls;
     if (!enough) std::printf("fewer than half the runs set the value\n");

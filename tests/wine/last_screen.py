@@ -87,6 +87,8 @@ def main():
         failures.append("the checker's window did not stay open as a companion")
     failures += [f"row wider than {COLUMNS} columns: {row!r}" for row in rows if len(row) > COLUMNS]
     piped = subprocess.run(command, cwd=folder, stdin=subprocess.DEVNULL, capture_output=True, text=True).stdout
+    # The window checks every save itself, and says so where a run from a script says to run it again.
+    piped = piped.replace("then run the checker again.", "then save the file: it is checked again.")
     shown = []
     for row in rows:
         words = row.split()
