@@ -30,6 +30,24 @@ FileBytes readFileBytes(const std::filesystem::path& path) {
     return file;
 }
 
+bool fileHolds(const std::filesystem::path& path, std::string_view bytes) {
+    const FileOpening opening = openFileOnDisk(path.c_str());
+    if (opening.handle == noFile) return false;
+    std::string chunk(chunkSize, '\0');
+    std::size_t compared = 0;
+    bool same = true;
+    for (;;) {
+        const long got = readFrom(opening.handle, chunk.data(), chunkSize);
+        const auto size = static_cast<std::size_t>(got < 0 ? 0 : got);
+        same = got >= 0 && size <= bytes.size() - compared &&
+               std::string_view(chunk.data(), size) == bytes.substr(compared, size);
+        compared += size;
+        if (!same || got < static_cast<long>(chunkSize)) break;
+    }
+    closeFile(opening.handle);
+    return same && compared == bytes.size();
+}
+
 std::string whyUnreadable(const FileBytes& file) {
     if (file.readFailed) return "reading it failed";
     switch (file.problem) {

@@ -19,6 +19,9 @@ struct FileBytes {
 };
 
 FileBytes readFileBytes(const std::filesystem::path& path);
+// Whether the file reads, to its end, as `bytes`: compared a chunk at a
+// time, so that a large file is never held twice.
+bool fileHolds(const std::filesystem::path& path, std::string_view bytes);
 // Why the file cannot be read, as the end of "... cannot be read: ".
 std::string whyUnreadable(const FileBytes& file);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 #include "CheckText.h"
@@ -23,49 +24,73 @@ std::string settingNames() {
     return names;
 }
 
-// The file as code units, one for each byte or each UTF-16 unit, so that a
-// place in the text the plug-in reads is a place in the file.
+// The file as the plug-in reads it, each code unit (a byte, or a UTF-16
+// unit) as one character, so that a place in that text is a place in the
+// file. Only a UTF-16 file needs a copy for it.
 struct Units {
     TextEncoding encoding = TextEncoding::bytes;
-    std::u16string units;
-    std::string narrowed;  // what the plug-in reads: each unit as one byte
+    std::string_view bytes;
+    std::string narrowedUtf16;
+    std::string_view narrowed;
 };
 
 Units unitsOf(std::string_view bytes) {
     Units file;
     file.encoding = encodingOf(bytes);
+    file.bytes = bytes;
     if (file.encoding == TextEncoding::bytes) {
-        for (const char c : bytes) file.units += static_cast<char16_t>(static_cast<unsigned char>(c));
         file.narrowed = bytes;
         return file;
     }
-    const bool little = file.encoding == TextEncoding::utf16LittleEndian;
-    bytes.remove_prefix(byteOrderMarkSize);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto low = static_cast<unsigned char>(bytes[i + (little ? 0 : 1)]);
-        const auto high = static_cast<unsigned char>(bytes[i + (little ? 1 : 0)]);
-        file.units += static_cast<char16_t>(low | (high << 8));
-    }
     // An odd last byte is no code unit: the plug-in reads nothing of it, and it stays.
-    file.narrowed.resize(file.units.size());
-    narrowUtf16(bytes.substr(0, 2 * file.units.size()), file.encoding, file.narrowed.data());
+    const std::string_view units = bytes.substr(byteOrderMarkSize);
+    file.narrowedUtf16.resize(units.size() / 2);
+    narrowUtf16(units, file.encoding, file.narrowedUtf16.data());
+    file.narrowed = file.narrowedUtf16;
     return file;
 }
 
-std::string bytesOf(const Units& file, std::string_view original) {
-    if (file.encoding == TextEncoding::bytes) {
-        std::string bytes;
-        for (const char16_t unit : file.units) bytes += static_cast<char>(unit);
-        return bytes;
-    }
+// Where the unit at `at` of the text starts in the file.
+std::size_t byteAt(const Units& file, std::size_t at) {
+    return file.encoding == TextEncoding::bytes ? at : byteOrderMarkSize + 2 * at;
+}
+
+std::u16string unitsBetween(const Units& file, std::size_t start, std::size_t end) {
+    std::u16string units;
+    units.reserve(end - start);
     const bool little = file.encoding == TextEncoding::utf16LittleEndian;
-    std::string bytes(original.substr(0, byteOrderMarkSize));
-    for (const char16_t unit : file.units) {
-        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
-        bytes += little ? std::string{low, high} : std::string{high, low};
+    for (std::size_t at = start; at < end; ++at) {
+        if (file.encoding == TextEncoding::bytes) {
+            units += static_cast<char16_t>(static_cast<unsigned char>(file.bytes[at]));
+            continue;
+        }
+        const std::size_t byte = byteAt(file, at);
+        const auto low = static_cast<unsigned char>(file.bytes[byte + (little ? 0 : 1)]);
+        const auto high = static_cast<unsigned char>(file.bytes[byte + (little ? 1 : 0)]);
+        units += static_cast<char16_t>(low | (high << 8));
     }
-    if ((original.size() - byteOrderMarkSize) % 2 == 1) bytes += original.back();
+    return units;
+}
+
+std::string bytesOfUnits(const Units& file, const std::u16string& units) {
+    std::string bytes;
+    const bool little = file.encoding == TextEncoding::utf16LittleEndian;
+    for (const char16_t unit : units) {
+        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        if (file.encoding == TextEncoding::bytes) {
+            bytes += low;
+        } else {
+            bytes += little ? std::string{low, high} : std::string{high, low};
+        }
+    }
     return bytes;
+}
+
+// The edit that replaces the units from `start` to `end` of the text.
+void splice(const Units& file, std::size_t start, std::size_t end, const std::u16string& units, SettingEdit& edit) {
+    edit.at = byteAt(file, start);
+    edit.removed = byteAt(file, end) - edit.at;
+    edit.inserted = bytesOfUnits(file, units);
 }
 
 // A line of the file that names the setting, in the units: where it is,
@@ -162,8 +187,8 @@ std::pair<std::size_t, std::size_t> meantValue(std::string_view line, const Sett
 // reads after a colon; otherwise NAME: VALUE and what followed the value.
 std::u16string rewrittenLine(const Units& file, const SettingLine& line, const SettingDescription& setting,
                              const std::string& written) {
-    std::u16string text = file.units.substr(line.start, line.end - line.start);
-    const std::string_view narrow = std::string_view(file.narrowed).substr(line.start, line.end - line.start);
+    std::u16string text = unitsBetween(file, line.start, line.end);
+    const std::string_view narrow = file.narrowed.substr(line.start, line.end - line.start);
     if (line.valueSize > 0 && line.colon) {
         const std::size_t at = line.valueAt - line.start;
         std::size_t end = at + line.valueSize;
@@ -185,9 +210,12 @@ std::string lineEndOf(const Units& file) {
     return crlf ? "\r\n" : "\n";
 }
 
-Settings readingOf(std::string_view narrowed) {
+// What the plug-in reads from the text in these pieces, one after the other.
+Settings readingOf(std::initializer_list<std::string_view> pieces) {
     Settings settings = shippedSettings();
-    readSettingsText(narrowed, settings);
+    SettingsTextRead read;
+    for (const std::string_view piece : pieces) feedSettingsText(piece, read, settings);
+    finishSettingsText(read, settings);
     return settings;
 }
 
@@ -216,7 +244,7 @@ std::string narrowOf(const std::u16string& units) {
 
 // Why a line in force cannot take the value, for the report.
 std::string whyAddedAfter(const Units& file, const SettingLine& line, bool namesChanged) {
-    const std::string_view text = std::string_view(file.narrowed).substr(line.start, line.end - line.start);
+    const std::string_view text = file.narrowed.substr(line.start, line.end - line.start);
     const std::string number = "line " + std::to_string(line.number);
     if (looksCommentedOut(text)) return number + " looks commented out but is in force, so a line was added after it";
     if (namesChanged) {
@@ -287,7 +315,7 @@ std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const Se
             return std::nullopt;
         }
     }
-    Units file = unitsOf(fileBytes);
+    const Units file = unitsOf(fileBytes);
     const SettingDescription& setting = *value.setting;
     const SettingLines lines = linesOf(file.narrowed, setting);
     const SettingLine& line = lines.inForce.number != 0 ? lines.inForce : lines.failing;
@@ -297,27 +325,26 @@ std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const Se
         std::string written = valueText(value);
         if (line.valueSize > 0 && line.colon && setting.kind == SettingKind::keyCode) {
             // The player's own way of writing a key code: with 0x or without.
-            const std::u16string old = file.units.substr(line.valueAt, line.valueSize);
+            const std::u16string old = unitsBetween(file, line.valueAt, line.valueAt + line.valueSize);
             const bool withPrefix = old.size() > 2 && old[0] == u'0' && (old[1] == u'x' || old[1] == u'X');
             if (!withPrefix) written = written.substr(2);
             if (withPrefix) written[1] = static_cast<char>(old[1]);
         }
-        const std::u16string oldLine = file.units.substr(line.start, line.end - line.start);
+        const std::u16string oldLine = unitsBetween(file, line.start, line.end);
         const std::u16string newLine = rewrittenLine(file, line, setting, written);
-        std::u16string units = file.units;
-        units.replace(line.start, line.end - line.start, newLine);
-        const std::string narrowed = narrowOf(units);
-        const Settings before = readingOf(file.narrowed), after = readingOf(narrowed);
-        const bool namesKept = settingNamesIn(narrowOf(oldLine)) == settingNamesIn(narrowOf(newLine));
+        const std::string newNarrowed = narrowOf(newLine);
+        const Settings before = readingOf({file.narrowed}),
+                       after = readingOf({file.narrowed.substr(0, line.start), newNarrowed, file.narrowed.substr(line.end)});
+        const bool namesKept = settingNamesIn(narrowOf(oldLine)) == settingNamesIn(newNarrowed);
         edit.line = line.number;
         if (namesKept && hasValue(after, value) && sameValues(before, after, setting)) {
-            file.units = std::move(units);
+            splice(file, line.start, line.end, newLine, edit);
         } else {
             // Added right after the line, so that it comes later and wins.
             edit.why = whyAddedAfter(file, line, !namesKept);
             const std::string added = std::string(setting.name) + ": " + valueText(value);
             const std::size_t at = line.ended ? file.narrowed.find('\n', line.end) + 1 : line.end;
-            file.units.insert(at, unitsOfAscii(line.ended ? added + lineEnd : lineEnd + added));
+            splice(file, at, at, unitsOfAscii(line.ended ? added + lineEnd : lineEnd + added), edit);
             edit.appended = true;
             edit.addedAfter = line.number;
             edit.line = line.number + 1;
@@ -328,9 +355,10 @@ std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const Se
         std::string added = (endsWithLineEnd ? "" : lineEnd) + std::string(setting.name) + ": " + valueText(value) + lineEnd;
         const auto lineEnds = static_cast<long>(std::count(file.narrowed.begin(), file.narrowed.end(), '\n'));
         edit.line = lineEnds + 1 + (endsWithLineEnd ? 0 : 1);
-        file.units += unitsOfAscii(added);
+        splice(file, file.narrowed.size(), file.narrowed.size(), unitsOfAscii(added), edit);
         edit.appended = true;
     }
-    edit.bytes = bytesOf(file, fileBytes);
     return edit;
 }
+
+void applyEdit(std::string& bytes, const SettingEdit& edit) { bytes.replace(edit.at, edit.removed, edit.inserted); }

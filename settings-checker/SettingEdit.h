@@ -27,14 +27,17 @@ std::optional<SettingValue> settingValueOf(std::string_view request, std::string
 std::string valueText(const SettingValue& value);
 
 struct SettingEdit {
-    std::string bytes;    // the whole file afterwards
+    // The file's bytes from `at` on, `removed` of them, become `inserted`:
+    // the edit, not the whole file, so that a large file is held once.
+    std::size_t at = 0, removed = 0;
+    std::string inserted;
     long line = 0;        // the line changed or added
     bool appended = false;
     long addedAfter = 0;  // the line in force that could not be changed, if any
     std::string why;      // and why not
 };
 
-// The file's bytes with the value set, on the line in force for it: where
+// The edit that sets the value in the file's bytes, on the line in force for it: where
 // its value reads, only the characters that made the value change; where it
 // fails or has no colon, the line becomes NAME: VALUE and what followed the
 // value. An edit never breaks a name or changes what another setting reads:
@@ -43,3 +46,5 @@ struct SettingEdit {
 // plug-in cannot read as text (UTF-16 without a byte-order mark), as writing
 // it would change what the plug-in sees.
 std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const SettingValue& value, std::string& why);
+// `bytes` with the edit made, in place.
+void applyEdit(std::string& bytes, const SettingEdit& edit);

@@ -46,7 +46,7 @@ bool sameValue(const Settings& a, const Settings& b, const SettingDescription& s
                                                 : a.*setting.speed == b.*setting.speed;
 }
 
-Settings inForceOf(const std::string& bytes) {
+Settings inForceOf(std::string_view bytes) {
     Settings settings = shippedSettings();
     readSettingsText(bytes, settings);
     return settings;
@@ -85,13 +85,18 @@ struct Versions {
 // Each value set in turn into `versions.after`; why not, or nothing.
 std::optional<std::string> editedVersion(Versions& versions, const std::vector<SettingValue>& values,
                                          const SettingWriteSeams& seams) {
+    // Every edit made in place in one copy, with room for the lines they
+    // add: the file is held twice, the version read and the one to write.
+    constexpr std::size_t roomForEdits = 64 * 1024;
+    versions.after.clear();
+    versions.after.reserve(versions.before.size() + roomForEdits);
     versions.after = versions.before;
     versions.edits.clear();
     for (const SettingValue& value : values) {
         std::string why;
         std::optional<SettingEdit> edit = seams.edit(versions.after, value, why);
         if (!edit) return why;
-        versions.after = edit->bytes;
+        applyEdit(versions.after, *edit);
         versions.edits.push_back(std::move(*edit));
     }
     return std::nullopt;
@@ -105,8 +110,7 @@ enum class Outcome { written, readAgain, refused };
 void putBackAfterAHalfReplace(const WritePaths& paths, const Versions& versions) {
     std::error_code error;
     if (fs::exists(paths.file, error) || error) return;
-    const FileBytes moved = readFileBytes(paths.backup);
-    if (moved.ok() && moved.bytes == versions.before) {
+    if (fileHolds(paths.backup, versions.before)) {
         (void)moveToNewName(paths.backup.c_str(), paths.file.c_str());
     }
 }
@@ -149,8 +153,7 @@ Outcome replaceWithEdited(const WritePaths& paths, const Versions& versions, con
         return Outcome::refused;
     }
     if (versions.created) return Outcome::written;
-    const FileBytes replacedVersion = readFileBytes(paths.backup);
-    if (replacedVersion.ok() && replacedVersion.bytes == versions.before) return Outcome::written;
+    if (fileHolds(paths.backup, versions.before)) return Outcome::written;
     const std::error_code putBack =
         tryForASecond([&] { return systemError(replaceFileWith(paths.file.c_str(), paths.backup.c_str())); });
     out << "Nothing was set: another program saved " << paths.shown << " while the value was being set";
@@ -166,8 +169,8 @@ Outcome replaceWithEdited(const WritePaths& paths, const Versions& versions, con
 
 // The plug-in's own reader finds each value set and every other one as in
 // the version before.
-bool readsAsMeant(const Versions& versions, const FileBytes& written, const std::vector<SettingValue>& values) {
-    const Settings old = inForceOf(versions.before), now = inForceOf(written.bytes);
+bool readsAsMeant(const Versions& versions, const std::vector<SettingValue>& values) {
+    const Settings old = inForceOf(versions.before), now = inForceOf(versions.after);
     for (const SettingDescription& setting : settingsTable) {
         const auto value = std::find_if(values.begin(), values.end(),
                                         [&](const SettingValue& value) { return value.setting == &setting; });
@@ -193,8 +196,7 @@ int undo(const WritePaths& paths, const Versions& versions, std::ostream& out) {
     bool back = writeWhole(paths.fresh, versions.before) &&
                 !tryForASecond([&] { return systemError(replaceFileWith(paths.file.c_str(), paths.fresh.c_str())); });
     fs::remove(paths.fresh, error);
-    const FileBytes now = readFileBytes(paths.file);
-    back = back && now.ok() && now.bytes == versions.before;
+    back = back && fileHolds(paths.file, versions.before);
     if (back) {
         out << ", so the previous version is back in its place.\n";
     } else {
@@ -271,15 +273,19 @@ int setSettingValues(const std::string& path, const std::vector<SettingValue>& v
         if (outcome == Outcome::written) break;
     }
     seams.beforeReadBack();
-    const FileBytes written = readFileBytes(paths.file);
-    if (!written.ok() || written.bytes != versions.after) {
+    if (!fileHolds(paths.file, versions.after)) {
         // Another program saved, or took the file away, since: what it did stands.
         out << "Nothing was set: another program changed " << paths.shown
             << " right after the value was written, and what it saved stands. Set the value again.\n";
         return 2;
     }
-    if (!readsAsMeant(versions, written, values)) return undo(paths, versions, out);
+    if (!readsAsMeant(versions, values)) return undo(paths, versions, out);
     reportSet(paths, versions, values, out);
+    // The file on disk is the version written: checked from memory, with
+    // the version before let go, so that a large file is held once.
+    std::string().swap(versions.before);
+    FileBytes written;
+    written.bytes = std::move(versions.after);
     const SettingsCheck check = checkSettingsBytes(paths.shown, written);
     out << describeText(check, width, options.reader);
     return check.exitStatus();

@@ -71,7 +71,9 @@ TEST(SettingEdit, ChangesOnlyTheValueOfTheLineInForce) {
         std::string why;
         const auto edit = withSettingValue(c.before, valueOf(c.request), why);
         ASSERT_TRUE(edit.has_value()) << c.what << ": " << why;
-        EXPECT_EQ(edit->bytes, c.after) << c.what;
+        std::string after = c.before;
+        applyEdit(after, *edit);
+        EXPECT_EQ(after, c.after) << c.what;
     }
 }
 
@@ -185,8 +187,8 @@ TEST_F(SettingWrite, AResultThatDoesNotReadAsMeantIsUndoneAndSaysWhereThingsStan
     const std::string backup = std::string(settingsFileName) + ".bak", fresh = std::string(settingsFileName) + ".new";
     const std::string wrong = "bHover: 0x46 ; E\r\nbThrow: 0x02\r\n";
     SettingWriteSeams seams;
-    seams.edit = [&](std::string_view, const SettingValue&, std::string&) {
-        return std::optional<SettingEdit>(SettingEdit{.bytes = wrong, .line = 1});
+    seams.edit = [&](std::string_view file, const SettingValue&, std::string&) {
+        return std::optional<SettingEdit>(SettingEdit{.at = 0, .removed = file.size(), .inserted = wrong, .line = 1});
     };
     std::string out;
     EXPECT_EQ(set({"bHover=F"}, out, seams), 2);

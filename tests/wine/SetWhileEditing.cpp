@@ -35,6 +35,10 @@ HANDLE openForSave(const wchar_t* name, DWORD disposition) {
                        disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+bool nameIsGone(const wchar_t* name) {
+    return GetFileAttributesW(name) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
 // The file's bytes; empty with `ok` false when it cannot be read for a while.
 std::string readBack(bool& ok) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -93,14 +97,14 @@ struct Editor {
                 return false;
             }
             case 2: {
-                // Once deleted, the file is made anew however long that takes:
-                // a name still held by a reader can't be made again at once.
+                // Once deleted, the file is made anew as soon as its name is
+                // gone. A name that a reader still holds stays, pending
+                // deletion, until the reader closes it: Windows refuses to
+                // make it again meanwhile, while Wine makes it and then
+                // deletes the new file at that close; so wait as on Windows.
                 DeleteFileW(settings);
-                HANDLE file = INVALID_HANDLE_VALUE;
-                for (int attempt = 0; attempt < 2000 && file == INVALID_HANDLE_VALUE; ++attempt) {
-                    file = openForSave(settings, CREATE_ALWAYS);
-                    if (file == INVALID_HANDLE_VALUE) Sleep(1);
-                }
+                for (int attempt = 0; attempt < 2000 && !nameIsGone(settings); ++attempt) Sleep(1);
+                const HANDLE file = openForSave(settings, CREATE_ALWAYS);
                 if (file == INVALID_HANDLE_VALUE) return false;
                 const bool ok = writeAll(file, text);
                 CloseHandle(file);

@@ -5,7 +5,8 @@ pseudo-terminal of 80 by 25, as a player uses it:
 companion.py WINE_RUN PREFIX CHECKER FOLDER SAMPLE
 
 In FOLDER, made anew as a game folder with the SAMPLE settings file, it presses H, F
-and Y (the hover key set to F by pressing it), then saves the file as an
+and Y (the hover key set to F by pressing it), T, G and Y, and H, 5 and Y, each
+result and its .bak byte for byte, then saves the file as an
 editor would and waits for the window to check it again, then presses Esc.
 It fails unless each step shows what it should and the file holds, byte for
 byte, what each step leaves. It prints the window's last rows at each step.
@@ -70,7 +71,7 @@ def main():
     console = Console([wine_run, prefix, checker], folder)
     failures = []
 
-    def step(name, keys, wanted, file_bytes=None):
+    def step(name, keys, wanted, file_bytes=None, backup_bytes=None):
         since = len(console.text())
         if keys:
             console.press(keys)
@@ -81,13 +82,26 @@ def main():
             with open(settings, "rb") as f:
                 if f.read() != file_bytes:
                     failures.append(f"{name}: the file is not as expected")
+        if backup_bytes is not None:
+            with open(settings + ".bak", "rb") as f:
+                if f.read() != backup_bytes:
+                    failures.append(f"{name}: the .bak is not the version before")
 
     step("double-clicked", b"", "Esc: close.")
     step("H", b"h", "Press the key or mouse button to hold to grab (Esc: cancel)")
     step("F", b"f", "bHover: 0x46 (F). Write it? (Y/N)")
     set_f = sample.replace(b"bHover: 0x45", b"bHover: 0x46")
-    step("Y", b"y", "Set bHover to 0x46 (F) on line", set_f)
-    saved = set_f + b"Speed_x: 1,5\r\n"
+    step("Y", b"y", "Set bHover to 0x46 (F) on line", set_f, sample)
+    # Again in the same session, as a player sets one key after the other.
+    step("T", b"t", "Press the key or mouse button to press and release to throw")
+    step("G", b"g", "bThrow: 0x47 (G). Write it? (Y/N)")
+    set_g = set_f.replace(b"bThrow: 0x01", b"bThrow: 0x47")
+    step("Y", b"y", "Set bThrow to 0x47 (G) on line", set_g, set_f)
+    step("H again", b"h", "Press the key or mouse button to hold to grab (Esc: cancel)")
+    step("5", b"5", "bHover: 0x35 (5). Write it? (Y/N)")
+    set_5 = set_g.replace(b"bHover: 0x46", b"bHover: 0x35")
+    step("Y", b"y", "Set bHover to 0x35 (5) on line", set_5, set_g)
+    saved = set_5 + b"Speed_x: 1,5\r\n"
     since = len(console.text())
     with open(settings, "wb") as f:
         f.write(saved)
