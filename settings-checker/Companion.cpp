@@ -1,6 +1,8 @@
 #include "Companion.h"
 
+#include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "CheckText.h"
 #include "FileBytes.h"
@@ -33,6 +35,17 @@ struct Checked {
     friend bool operator==(const Checked&, const Checked&) = default;
 };
 
+// Keys are set only where the plug-in reads the file, as with --set.
+bool inTheGameFolder(const std::string& path) {
+    std::vector<std::string> missing;
+    const std::filesystem::path file(fullPathOf(pathOfUtf8(path).c_str()));
+    return isGameFolder(file.parent_path(), missing) || missing.size() < 2;
+}
+
+std::string footerFor(const std::string& path) {
+    return inTheGameFolder(path) ? companionFooter : companionFooterOutsideTheGameFolder;
+}
+
 Checked checkedNow(const std::string& path) {
     FileBytes file = readFileBytes(pathOfUtf8(path));
     return {.readable = file.ok(), .bytes = file.ok() ? std::move(file.bytes) : std::string()};
@@ -42,7 +55,7 @@ int showCheck(const std::string& path, int width, const CompanionSeams& seams, c
               Checked& shown) {
     shown = checkedNow(path);
     const SettingsCheck check = checkSettingsFile(path);
-    seams.show(heading + describeText(check, width, ReportFor::window) + "\n" + companionFooter + "\n");
+    seams.show(heading + describeText(check, width, ReportFor::window) + "\n" + footerFor(path) + "\n");
     return check.exitStatus();
 }
 
@@ -103,15 +116,19 @@ bool confirmed(const CompanionSeams& seams) {
 // The exit status of the check of the file written; none when nothing was.
 std::optional<int> setByPressing(const std::string& path, int width, const CompanionSeams& seams,
                                  const SettingDescription& setting, const SettingDescription& other) {
+    if (!inTheGameFolder(path)) {
+        seams.show("\nNothing was written: " + std::string(notTheGameFolderFix) + ".\n" + footerFor(path) + "\n");
+        return std::nullopt;
+    }
     const bool hover = setting.name == "bHover";
     const std::int32_t code = capturedKey(seams, hover ? "to hold to grab" : "to press and release to throw");
     if (code == 0) {
-        seams.show("Cancelled: nothing was written.\n" + std::string(companionFooter) + "\n");
+        seams.show("Cancelled: nothing was written.\n" + footerFor(path) + "\n");
         return std::nullopt;
     }
     if (isNoKey(code)) {
         seams.show(describeKeyCode(code) + " is a code the plug-in cannot use: nothing was written.\n" +
-                   companionFooter + "\n");
+                   footerFor(path) + "\n");
         return std::nullopt;
     }
     std::string question = std::string(setting.name) + ": " + describeKeyCode(code) + ".";
@@ -125,14 +142,14 @@ std::optional<int> setByPressing(const std::string& path, int width, const Compa
     }
     seams.show(question + " Write it? (Y/N)\n");
     if (!confirmed(seams)) {
-        seams.show("Nothing was written.\n" + std::string(companionFooter) + "\n");
+        seams.show("Nothing was written.\n" + footerFor(path) + "\n");
         return std::nullopt;
     }
     std::ostringstream report;
     const int written =
         setSettingValues(path, {SettingValue{.setting = &setting, .keyCode = code, .speed = 0}}, report, width,
                          {.where = SetWhere::gameFolder, .reader = ReportFor::window});
-    report << '\n' << companionFooter << '\n';
+    report << '\n' << footerFor(path) << '\n';
     seams.show('\n' + report.str());
     // Nothing written (2) leaves the file, and its answer, as they were.
     return written == 2 ? std::nullopt : std::optional<int>(written);

@@ -32,6 +32,9 @@ struct CompanionSeams {
 inline constexpr int companionPollMilliseconds = 250;
 inline constexpr char companionFooter[] =
     "Save the file and it is checked again. H: set the hover key by pressing it, T: the throw key, Esc: close.";
+// Outside the game folder nothing is set: the plug-in would never read it.
+inline constexpr char companionFooterOutsideTheGameFolder[] =
+    "Save the file and it is checked again. Esc: close. Keys are set by pressing them only in the game folder.";
 
 // Until Esc: shows the check of `path`, and again at each save. Returns the
 // exit status of the last check.

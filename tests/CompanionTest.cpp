@@ -176,8 +176,11 @@ TEST_F(Companion, SetsNothingOutsideTheGameFolder) {
     fs::remove("ScriptHookV.dll");
     fs::remove("Kelvanspur.asi");
     const Played played = play({key('H'), key('F'), key('Y'), key(0x1B)});
-    EXPECT_NE(played.shown.find("Nothing was written:"), std::string::npos) << played.shown;
-    EXPECT_NE(played.shown.find("this is not the game folder"), std::string::npos) << played.shown;
+    EXPECT_NE(played.shown.find("Nothing was written: this is not the game folder"), std::string::npos) << played.shown;
+    // Refused at H, before a key is asked for; and never offered.
+    EXPECT_EQ(played.shown.find("Press the key"), std::string::npos) << played.shown;
+    EXPECT_EQ(played.shown.find(companionFooter), std::string::npos) << played.shown;
+    EXPECT_NE(played.shown.find(companionFooterOutsideTheGameFolder), std::string::npos) << played.shown;
     EXPECT_EQ(fileText(settingsFileName), "bHover: 0x45\r\nbThrow: 0x01\r\n");
 }
 
