@@ -190,6 +190,17 @@ if(KELVANSPUR_WINE_TESTS)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/save-while-checking)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/save-while-checking)
 
+  # The file functions as built for Windows, on a settings file that is not there.
+  add_executable(open-missing tests/wine/OpenMissing.cpp src/settings/FileSystemWindows.cpp
+                 src/settings/FileOnDiskWindows.cpp)
+  target_link_libraries(open-missing PRIVATE kelvanspur_settings)
+  target_link_options(open-missing PRIVATE -static -static-libgcc -static-libstdc++)
+  add_test(NAME FileFunctions.AMissingSettingsFileIsNoFileAndStaysSo
+    COMMAND ${checker} 0 "a missing settings file: no file, and none made" ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
+            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:open-missing>
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/open-missing)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/open-missing)
+
   # --set 300 times while an editor saves every 50 ms, in place, by rename,
   # by delete and create, and after a pause with the file empty: no save lost.
   add_executable(set-while-editing tests/wine/SetWhileEditing.cpp)

@@ -15,12 +15,27 @@
 
 namespace {
 
+// A folder of this run's own, removed when the run ends: two runs at once
+// never write into each other's file.
+struct RunFolder {
+    std::filesystem::path path;
+    RunFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelvanspur-check-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        path = pattern;
+    }
+    ~RunFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+};
+
 const std::string& filePath() {
-    static const std::string path = [] {
-        const auto folder = std::filesystem::temp_directory_path() / "kelvanspur-check-fuzz";
-        std::filesystem::create_directories(folder);
-        return (folder / settingsFileName).string();
-    }();
+    static const RunFolder folder;
+    static const std::string path = (folder.path / settingsFileName).string();
     return path;
 }
 

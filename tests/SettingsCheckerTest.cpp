@@ -204,6 +204,8 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"a decimal code", settings(complete + "bHover: 100\n"), 1,
          {"\"100\" is read as hexadecimal 0x100, which no key sends; read as decimal it is 0x64 (Numpad 4)"},
          afterComplete + "for the decimal code 100 write bHover: 0x64 (Numpad 4)"},
+        {"four digits are never read as decimal", settings(complete + "bHover: 0100\n"), 1,
+         {"0x100 is a code that no key of a keyboard or mouse sends"}, "--keys lists them"},
         {"a code of no key", settings(complete + "bHover: 0x0B\n"), 1,
          {"0x0B is a code that no key of a keyboard or mouse sends"}, "--keys lists them"},
         {"a key line without a colon", settings("bHover 0x46\r\n"), 1,

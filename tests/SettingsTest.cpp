@@ -318,6 +318,38 @@ TEST(SettingsText, AByteOrderMarkIsNoTextAndUnitsBeyondAsciiAreQuestionMarks) {
     EXPECT_EQ(narrow, "???A");
 }
 
+// The plug-in reads the file, the checker its bytes: the two must agree, a
+// byte-order mark no part of line 1 on either. Without a colon the value
+// is read from the line's start, "b" of bHover: 0x0B where the mark is not
+// taken for text.
+TEST(ReadSettings, TheFileReadsAsItsBytesDo) {
+    TempDirectory directory;
+    struct Case {
+        const char* file;
+        std::string bytes;
+        std::int32_t hoverKey;
+    };
+    const Case cases[] = {
+        {"UTF-16 little-endian, no colon", utf16(u"bHover 46\r\n", true), 0x0B},
+        {"UTF-16 big-endian, no colon", utf16(u"bHover 46\r\n", false), 0x0B},
+        {"UTF-16 little-endian", utf16(u"bHover: 2D\r\nbThrow: 1A\r\nSpeed_y: 2.5", true), 0x2D},
+        {"UTF-16 with an odd last byte", utf16(u"bHover: 2D\n", true) + "\x41", 0x2D},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "bHover: 2D\r\n", 0x2D},
+        {"UTF-16 without a byte-order mark", utf16(u"bHover: 2D\r\n", true, false), -1},
+    };
+    for (const Case& c : cases) {
+        writeSettingsFile(c.bytes);
+        Settings fromFile = before(), fromText = before();
+        EXPECT_TRUE(readSettingsFile(settingsFileName, fromFile)) << c.file;
+        readSettingsText(c.bytes, fromText);
+        EXPECT_EQ(fromFile.hoverKey, c.hoverKey) << c.file;
+        EXPECT_EQ(fromFile.hoverKey, fromText.hoverKey) << c.file;
+        EXPECT_EQ(fromFile.hoverKeyText, fromText.hoverKeyText) << c.file;
+        EXPECT_EQ(fromFile.throwKey, fromText.throwKey) << c.file;
+        EXPECT_EQ(fromFile.speedY, fromText.speedY) << c.file;
+    }
+}
+
 TEST(ReadSettings, AUnicodeFileLargerThanOneReadIsReadWhole) {
     TempDirectory directory;
     // 40,000 code units: 80,000 bytes, so the key line crosses the first 64 KiB read.

@@ -2,7 +2,8 @@
 # Runs a Windows program under Wine, unattended and quiet, in a Wine prefix
 # of the project's own that it makes once: wine-run.sh PREFIX PROGRAM [ARGS].
 set -euo pipefail
-prefix=$1
+# Wine takes only an absolute prefix.
+prefix=$(realpath -m "$1")
 shift
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko install prompt can block a run.
