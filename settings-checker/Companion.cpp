@@ -43,7 +43,14 @@ bool inTheGameFolder(const std::string& path) {
 }
 
 std::string footerFor(const std::string& path) {
-    return inTheGameFolder(path) ? companionFooter : companionFooterOutsideTheGameFolder;
+    return inTheGameFolder(path) ? companionFooter() : companionFooterOutsideTheGameFolder;
+}
+
+const SettingDescription* settingPressedWith(std::int32_t virtualKey) {
+    for (const SettingDescription& setting : settingsTable) {
+        if (setting.pressedWith != 0 && setting.pressedWith == virtualKey) return &setting;
+    }
+    return nullptr;
 }
 
 Checked checkedNow(const std::string& path) {
@@ -73,8 +80,8 @@ std::int32_t modifierOf(std::int32_t code) {
 // when Esc cancels. Esc twice chooses Esc itself. A key pressed with Shift,
 // Ctrl or Alt held is the key; the modifier alone counts once it is let go
 // with no other key pressed.
-std::int32_t capturedKey(const CompanionSeams& seams, const char* purpose) {
-    seams.show(std::string("\nPress the key or mouse button ") + purpose + " (Esc: cancel)\n");
+std::int32_t capturedKey(const CompanionSeams& seams, const std::string& purpose) {
+    seams.show("\nPress the key or mouse button " + purpose + " (Esc: cancel)\n");
     std::uint32_t buttons = 0;
     bool escapeOnce = false;
     std::int32_t modifierHeld = 0;
@@ -115,13 +122,12 @@ bool confirmed(const CompanionSeams& seams) {
 
 // The exit status of the check of the file written; none when nothing was.
 std::optional<int> setByPressing(const std::string& path, int width, const CompanionSeams& seams,
-                                 const SettingDescription& setting, const SettingDescription& other) {
+                                 const SettingDescription& setting) {
     if (!inTheGameFolder(path)) {
         seams.show("\nNothing was written: " + std::string(notTheGameFolderFix) + ".\n" + footerFor(path) + "\n");
         return std::nullopt;
     }
-    const bool hover = setting.name == "bHover";
-    const std::int32_t code = capturedKey(seams, hover ? "to hold to grab" : "to press and release to throw");
+    const std::int32_t code = capturedKey(seams, "to " + std::string(setting.pressedTo));
     if (code == 0) {
         seams.show("Cancelled: nothing was written.\n" + footerFor(path) + "\n");
         return std::nullopt;
@@ -133,12 +139,17 @@ std::optional<int> setByPressing(const std::string& path, int width, const Compa
     }
     std::string question = std::string(setting.name) + ": " + describeKeyCode(code) + ".";
     const SettingsCheck check = checkSettingsFile(path);
-    if (check.readable && check.inForce.*other.keyCode == code) {
+    for (const SettingDescription& other : settingsTable) {
+        if (&other == &setting || other.kind != SettingKind::keyCode) continue;
+        if (!check.readable || check.inForce.*other.keyCode != code) continue;
         // Piece by piece: GCC 12 warns of an overlap, wrongly, in one long sum of strings.
         question += ' ';
         question += other.name;
         question += " is " + describeKeyCode(code) + " too: that works, but then the ";
-        question += hover ? "hover key also throws." : "throw key also grabs.";
+        question += setting.keyName;
+        question += " also ";
+        question += other.does;
+        question += '.';
     }
     seams.show(question + " Write it? (Y/N)\n");
     if (!confirmed(seams)) {
@@ -156,6 +167,21 @@ std::optional<int> setByPressing(const std::string& path, int width, const Compa
 }
 
 }  // namespace
+
+std::string companionFooter() {
+    std::string footer = "Save the file and it is checked again.";
+    bool first = true;
+    for (const SettingDescription& setting : settingsTable) {
+        if (setting.pressedWith == 0) continue;
+        footer += first ? " " : ", ";
+        footer += setting.pressedWith;
+        footer += first ? ": set the " : ": the ";
+        footer += setting.keyName;
+        if (first) footer += " by pressing it";
+        first = false;
+    }
+    return footer + ", Esc: close.";
+}
 
 std::int32_t mouseButtonCode(std::uint32_t before, std::uint32_t now) {
     const std::uint32_t pressed = now & ~before;
@@ -178,12 +204,8 @@ int runCompanion(const std::string& path, int width, const CompanionSeams& conso
         const std::optional<ConsoleEvent> event = seams.nextEvent(companionPollMilliseconds);
         if (event && event->kind == ConsoleEvent::Kind::keyDown) {
             if (event->virtualKey == escape) return status;
-            const bool hover = event->virtualKey == 'H';
-            if (hover || event->virtualKey == 'T') {
-                const SettingDescription& hoverKey = *settingNamed("bHover");
-                const SettingDescription& throwKey = *settingNamed("bThrow");
-                const std::optional<int> written =
-                    setByPressing(path, width, seams, hover ? hoverKey : throwKey, hover ? throwKey : hoverKey);
+            if (const SettingDescription* setting = settingPressedWith(event->virtualKey)) {
+                const std::optional<int> written = setByPressing(path, width, seams, *setting);
                 // A write is no save of the player's: its check was shown already. Without
                 // one, a save made meanwhile is still to be checked at the next poll.
                 if (written) {

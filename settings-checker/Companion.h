@@ -30,8 +30,9 @@ struct CompanionSeams {
 };
 
 inline constexpr int companionPollMilliseconds = 250;
-inline constexpr char companionFooter[] =
-    "Save the file and it is checked again. H: set the hover key by pressing it, T: the throw key, Esc: close.";
+// "Save the file and it is checked again. H: set the hover key by pressing
+// it, T: the throw key, Esc: close.", a letter for each key code of the table.
+std::string companionFooter();
 // Outside the game folder nothing is set: the plug-in would never read it.
 inline constexpr char companionFooterOutsideTheGameFolder[] =
     "Save the file and it is checked again. Esc: close. Keys are set by pressing them only in the game folder.";

@@ -87,7 +87,7 @@ TEST_F(Companion, ChecksEverySaveAndOnlyThen) {
                                 Wait{[] { write("bHover: 0x46\r\n"); }}, Wait{}, key(0x1B)});
     EXPECT_EQ(played.status, 0);
     const std::string& shown = played.shown;
-    EXPECT_NE(shown.find(companionFooter), std::string::npos);
+    EXPECT_NE(shown.find(companionFooter()), std::string::npos);
     const std::size_t saved = shown.find("Saved at 12:34:56:");
     ASSERT_NE(saved, std::string::npos) << shown;
     EXPECT_NE(shown.find("line 1: write bHover: 0x45 (E)", saved), std::string::npos) << shown;
@@ -179,7 +179,7 @@ TEST_F(Companion, SetsNothingOutsideTheGameFolder) {
     EXPECT_NE(played.shown.find("Nothing was written: this is not the game folder"), std::string::npos) << played.shown;
     // Refused at H, before a key is asked for; and never offered.
     EXPECT_EQ(played.shown.find("Press the key"), std::string::npos) << played.shown;
-    EXPECT_EQ(played.shown.find(companionFooter), std::string::npos) << played.shown;
+    EXPECT_EQ(played.shown.find(companionFooter()), std::string::npos) << played.shown;
     EXPECT_NE(played.shown.find(companionFooterOutsideTheGameFolder), std::string::npos) << played.shown;
     EXPECT_EQ(fileText(settingsFileName), "bHover: 0x45\r\nbThrow: 0x01\r\n");
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "settings/Settings.h"
 #include "support/FakeHost.h"
@@ -11,18 +12,29 @@
 namespace {
 
 // Files built from the pieces the rules care about, so that random
-// combinations hit the interesting cases often.
-std::string randomSettingsText(std::mt19937& random) {
+// combinations hit the interesting cases often: every setting's name, by
+// the reference's list, then names that are not settings, and the rest.
+std::vector<std::string_view> settingsTextPieces() {
     using namespace std::string_view_literals;
-    static constexpr std::string_view pieces[] = {
-        "bHover", "bThrow", "Speed_x", "Speed_y", "Speed_z", "Speed_", "bhover", "bH", "Throw", "d_",
-        ":", ":", " ", "\t", "\n", "\r\n", "\r", "=", "0x", "0X", "-", "+", "45", "A0", "zz", "7FFFFFFF",
-        "80000000", "1e3", "2e", "e+", "e-9", "1e39", "1e-50", "1e-40", ".", ".5", "5.", "1,5", "1234567",
-        "12345678", "0.1", "3.4028235e38", "abc", "x", "#", "\v", "\f", "\0"sv,
-    };
+    std::vector<std::string_view> pieces;
+    for (const ReferenceKeySetting& key : referenceKeySettings) pieces.emplace_back(key.name);
+    for (const ReferenceSpeedSetting& speed : referenceSpeedSettings) pieces.emplace_back(speed.name);
+    for (const std::string_view piece : {
+             "Speed_"sv, "bhover"sv, "bH"sv, "Throw"sv, "d_"sv, ":"sv, ":"sv, " "sv, "\t"sv, "\n"sv, "\r\n"sv, "\r"sv,
+             "="sv, "0x"sv, "0X"sv, "-"sv, "+"sv, "45"sv, "A0"sv, "zz"sv, "7FFFFFFF"sv, "80000000"sv, "1e3"sv, "2e"sv,
+             "e+"sv, "e-9"sv, "1e39"sv, "1e-50"sv, "1e-40"sv, "."sv, ".5"sv, "5."sv, "1,5"sv, "1234567"sv,
+             "12345678"sv, "0.1"sv, "3.4028235e38"sv, "abc"sv, "x"sv, "#"sv, "\v"sv, "\f"sv, "\0"sv,
+         }) {
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+std::string randomSettingsText(std::mt19937& random) {
+    static const std::vector<std::string_view> pieces = settingsTextPieces();
     std::string text;
     const int count = std::uniform_int_distribution<int>(0, 40)(random);
-    for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+    for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
     if (random() % 8 == 0) text += std::string(1, '\0') + "bHover: 3";  // a NUL inside a line
     return text;
 }
@@ -93,17 +105,8 @@ struct Editor {
 };
 
 std::string sameValues(const Settings& reader, const Settings& reference) {
-    const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
-    if (reader.hoverKey == reference.hoverKey && reader.throwKey == reference.throwKey &&
-        bits(reader.speedX) == bits(reference.speedX) && bits(reader.speedY) == bits(reference.speedY) &&
-        bits(reader.speedZ) == bits(reference.speedZ)) {
-        return "";
-    }
-    std::ostringstream text;
-    text << "reader hover " << reader.hoverKey << " throw " << reader.throwKey << " speeds " << reader.speedX << " "
-         << reader.speedY << " " << reader.speedZ << "; reference hover " << reference.hoverKey << " throw "
-         << reference.throwKey << " speeds " << reference.speedX << " " << reference.speedY << " " << reference.speedZ;
-    return text.str();
+    const std::string apart = valuesApart(reader, reference, false);
+    return apart.empty() ? "" : "reader, then reference:" + apart;
 }
 
 TEST(ReaderAgainstReference, AgreeOnRandomSequencesOfVersionsPassByPass) {

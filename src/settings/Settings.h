@@ -61,18 +61,44 @@ struct SettingDescription {
     std::string Settings::*text = nullptr;        // key codes only
     std::int32_t Settings::*keyCode = nullptr;    // key codes only
     float Settings::*speed = nullptr;             // speeds only
+    // Key codes only, for the settings checker's window, which sets a key
+    // by pressing it: the letter that asks for it, and the key in words.
+    char pressedWith = 0;
+    std::string_view keyName{};    // "hover key"
+    std::string_view pressedTo{};  // "hold to grab"
+    std::string_view does{};       // "grabs"
 };
 
 // Every setting, each once. A line that names several of one kind sets only
 // the first of them in this order; one of each kind it sets both.
 inline constexpr SettingDescription settingsTable[] = {
-    {.name = "bHover", .kind = SettingKind::keyCode, .text = &Settings::hoverKeyText, .keyCode = &Settings::hoverKey},
-    {.name = "bThrow", .kind = SettingKind::keyCode, .text = &Settings::throwKeyText, .keyCode = &Settings::throwKey},
+    {.name = "bHover", .kind = SettingKind::keyCode, .text = &Settings::hoverKeyText, .keyCode = &Settings::hoverKey,
+     .pressedWith = 'H', .keyName = "hover key", .pressedTo = "hold to grab", .does = "grabs"},
+    {.name = "bThrow", .kind = SettingKind::keyCode, .text = &Settings::throwKeyText, .keyCode = &Settings::throwKey,
+     .pressedWith = 'T', .keyName = "throw key", .pressedTo = "press and release to throw", .does = "throws"},
     {.name = "Speed_x", .kind = SettingKind::speed, .speed = &Settings::speedX},
     {.name = "Speed_y", .kind = SettingKind::speed, .speed = &Settings::speedY},
     {.name = "Speed_z", .kind = SettingKind::speed, .speed = &Settings::speedZ},
 };
 inline constexpr std::size_t settingCount = std::size(settingsTable);
+
+// Every key code has a letter of its own in the window, none of the
+// window's other keys (Y and N answer, Esc closes).
+constexpr bool eachKeyCodeHasALetterOfItsOwn() {
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        const SettingDescription& setting = settingsTable[i];
+        const bool keyCode = setting.kind == SettingKind::keyCode;
+        const char letter = setting.pressedWith;
+        if (keyCode != (letter >= 'A' && letter <= 'Z') || letter == 'Y' || letter == 'N') return false;
+        if (keyCode && (setting.keyName.empty() || setting.pressedTo.empty() || setting.does.empty())) return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (keyCode && settingsTable[j].pressedWith == letter) return false;
+        }
+    }
+    return true;
+}
+static_assert(eachKeyCodeHasALetterOfItsOwn(),
+              "each key code needs its own upper-case letter (not Y or N) and its words for the checker's window");
 
 // Settings as bits, by their place in settingsTable.
 using SettingNames = unsigned;

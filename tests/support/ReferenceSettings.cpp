@@ -100,63 +100,66 @@ std::string asReadText(const std::string& file) {
 
 }  // namespace
 
-// The reference knows the settings by its own spelling; this only tells it
-// when the plug-in has one it does not know.
-static_assert(settingCount == 5, "the reference reads five settings: teach it the new one");
-
 void referenceRead(const std::string& file, Settings& settings) {
     for (const std::string& line : splitLines(asReadText(file))) {
         const std::size_t colon = line.find(':');
         const std::string value = colon == std::string::npos ? line : line.substr(colon + 1);
 
-        // Of the key codes, bHover before bThrow; of the speeds, Speed_x
-        // before Speed_y before Speed_z: the first the line names is set.
-        if (contains(line, "bHover") || contains(line, "bThrow")) {
-            const bool hover = contains(line, "bHover");
-            std::string& keyText = hover ? settings.hoverKeyText : settings.throwKeyText;
-            std::int32_t& keyCode = hover ? settings.hoverKey : settings.throwKey;
+        // Of each kind, the first setting in the list that the line names is set.
+        for (const ReferenceKeySetting& key : referenceKeySettings) {
+            if (!contains(line, key.name)) continue;
+            std::string& keyText = settings.*key.text;
             const std::string token = firstToken(value);
             if (!token.empty()) keyText = token;
-            if (auto code = hexadecimal(keyText)) keyCode = *code;
+            if (auto code = hexadecimal(keyText)) settings.*key.code = *code;
+            break;
         }
-        float* speed = contains(line, "Speed_x")   ? &settings.speedX
-                       : contains(line, "Speed_y") ? &settings.speedY
-                       : contains(line, "Speed_z") ? &settings.speedZ
-                                                   : nullptr;
-        if (speed) {
-            if (auto number = decimal(value)) *speed = *number;
+        for (const ReferenceSpeedSetting& speed : referenceSpeedSettings) {
+            if (!contains(line, speed.name)) continue;
+            if (auto number = decimal(value)) settings.*speed.value = *number;
+            break;
         }
     }
 }
 
 namespace {
 
-bool same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 std::string differences(const char* how, const Settings& actual, const Settings& expected) {
-    if (actual.hoverKeyText == expected.hoverKeyText && actual.throwKeyText == expected.throwKeyText &&
-        actual.hoverKey == expected.hoverKey && actual.throwKey == expected.throwKey &&
-        same(actual.speedX, expected.speedX) && same(actual.speedY, expected.speedY) &&
-        same(actual.speedZ, expected.speedZ)) {
-        return "";
-    }
-    char text[512];
-    std::snprintf(text, sizeof text,
-                  "%s disagrees with the reference:\n"
-                  "  reader:    hover %d \"%s\" throw %d \"%s\" speeds %.9g %.9g %.9g\n"
-                  "  reference: hover %d \"%s\" throw %d \"%s\" speeds %.9g %.9g %.9g\n",
-                  how, actual.hoverKey, actual.hoverKeyText.c_str(), actual.throwKey, actual.throwKeyText.c_str(),
-                  actual.speedX, actual.speedY, actual.speedZ, expected.hoverKey, expected.hoverKeyText.c_str(),
-                  expected.throwKey, expected.throwKeyText.c_str(), expected.speedX, expected.speedY,
-                  expected.speedZ);
-    return text;
+    const std::string apart = valuesApart(actual, expected, true);
+    return apart.empty() ? "" : std::string(how) + " disagrees with the reference (reader, then reference):" + apart + "\n";
 }
 
 }  // namespace
 
+std::string valuesApart(const Settings& actual, const Settings& expected, bool withTexts) {
+    std::string apart;
+    char text[160];
+    for (const ReferenceKeySetting& key : referenceKeySettings) {
+        if (actual.*key.code != expected.*key.code) {
+            std::snprintf(text, sizeof text, " %s %d and %d", key.name, actual.*key.code, expected.*key.code);
+            apart += text;
+        }
+        if (withTexts && actual.*key.text != expected.*key.text) {
+            apart += std::string(" ") + key.name + " text \"" + actual.*key.text + "\" and \"" + expected.*key.text + "\"";
+        }
+    }
+    for (const ReferenceSpeedSetting& speed : referenceSpeedSettings) {
+        if (!sameBits(actual.*speed.value, expected.*speed.value)) {
+            std::snprintf(text, sizeof text, " %s %.9g and %.9g", speed.name, actual.*speed.value, expected.*speed.value);
+            apart += text;
+        }
+    }
+    return apart;
+}
+
 std::string disagreementWithReference(const std::string& file, std::size_t chunkSize) {
-    const Settings start{.hoverKeyText = "", .throwKeyText = "", .hoverKey = -7, .throwKey = -8,
-                         .speedX = 0.25f, .speedY = 0.5f, .speedZ = 0.75f};
+    Settings start{};
+    std::int32_t code = -7;
+    for (const ReferenceKeySetting& key : referenceKeySettings) start.*key.code = code--;
+    float speed = 0;
+    for (const ReferenceSpeedSetting& setting : referenceSpeedSettings) start.*setting.value = speed += 0.25f;
     Settings expected = start;
     referenceRead(file, expected);
 
@@ -185,16 +188,13 @@ std::string disagreementWithReference(const std::string& file, std::size_t chunk
 
 namespace {
 
-bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-
 // Another value of every numeric field: a field that a read leaves the same
 // from both starts is one that a line of the file set.
 Settings otherValues(const Settings& settings) {
     Settings other = settings;
-    other.hoverKey ^= 1;
-    other.throwKey ^= 1;
-    for (float* speed : {&other.speedX, &other.speedY, &other.speedZ}) {
-        *speed = std::bit_cast<float>(std::bit_cast<std::uint32_t>(*speed) ^ 1u);
+    for (const ReferenceKeySetting& key : referenceKeySettings) other.*key.code ^= 1;
+    for (const ReferenceSpeedSetting& speed : referenceSpeedSettings) {
+        other.*speed.value = std::bit_cast<float>(std::bit_cast<std::uint32_t>(other.*speed.value) ^ 1u);
     }
     return other;
 }
@@ -204,8 +204,7 @@ Settings otherValues(const Settings& settings) {
 void referencePass(ReferencePasses& passes, const FileAtPass& file, Settings& settings) {
     constexpr int readAtLeastEvery = 30;
     constexpr std::uint64_t largeFile = 1 << 20;
-    settings.hoverKeyText.clear();
-    settings.throwKeyText.clear();
+    for (const ReferenceKeySetting& key : referenceKeySettings) (settings.*key.text).clear();
     if (!file.exists) {
         passes.trusted = false;
         return;
@@ -226,11 +225,12 @@ void referencePass(ReferencePasses& passes, const FileAtPass& file, Settings& se
 
     if (passes.versionRead && version.starts_with(passes.lastVersion)) {
         const Settings& run = passes.beforeRun;
-        if (settings.hoverKey != fromOther.hoverKey) settings.hoverKey = run.hoverKey;
-        if (settings.throwKey != fromOther.throwKey) settings.throwKey = run.throwKey;
-        if (!sameBits(settings.speedX, fromOther.speedX)) settings.speedX = run.speedX;
-        if (!sameBits(settings.speedY, fromOther.speedY)) settings.speedY = run.speedY;
-        if (!sameBits(settings.speedZ, fromOther.speedZ)) settings.speedZ = run.speedZ;
+        for (const ReferenceKeySetting& key : referenceKeySettings) {
+            if (settings.*key.code != fromOther.*key.code) settings.*key.code = run.*key.code;
+        }
+        for (const ReferenceSpeedSetting& speed : referenceSpeedSettings) {
+            if (!sameBits(settings.*speed.value, fromOther.*speed.value)) settings.*speed.value = run.*speed.value;
+        }
     } else {
         passes.beforeRun = before;
     }

@@ -10,7 +10,38 @@
 
 #include "settings/Settings.h"
 
+// The reference's own list of the settings, written apart from the
+// plug-in's table: key codes, then speeds, each in its order of
+// precedence. Everything here that goes over every setting walks it, so a
+// setting the list lacks is one the plug-in has and the reference never
+// compares: the count says so at compile time.
+struct ReferenceKeySetting {
+    const char* name;
+    std::string Settings::*text;
+    std::int32_t Settings::*code;
+};
+struct ReferenceSpeedSetting {
+    const char* name;
+    float Settings::*value;
+};
+inline constexpr ReferenceKeySetting referenceKeySettings[] = {
+    {"bHover", &Settings::hoverKeyText, &Settings::hoverKey},
+    {"bThrow", &Settings::throwKeyText, &Settings::throwKey},
+};
+inline constexpr ReferenceSpeedSetting referenceSpeedSettings[] = {
+    {"Speed_x", &Settings::speedX},
+    {"Speed_y", &Settings::speedY},
+    {"Speed_z", &Settings::speedZ},
+};
+static_assert(std::size(referenceKeySettings) + std::size(referenceSpeedSettings) == settingCount,
+              "the plug-in has a setting the reference does not know: add it to the reference's list");
+
 void referenceRead(const std::string& text, Settings& settings);
+
+// Where two records differ, field by field of the reference's list ("bHover
+// 5 and 6"); empty when they agree in every number. Key texts are compared
+// only when `withTexts`.
+std::string valuesApart(const Settings& actual, const Settings& expected, bool withTexts);
 
 // Reads a file's bytes with the plug-in's reader three ways (whole, with a
 // report, and in chunks of `chunkSize` bytes of the text as read) and with
