@@ -154,10 +154,20 @@ Outcome replaceWithEdited(const WritePaths& paths, const Versions& versions, con
     }
     if (versions.created) return Outcome::written;
     if (fileHolds(paths.backup, versions.before)) return Outcome::written;
-    const std::error_code putBack =
-        tryForASecond([&] { return systemError(replaceFileWith(paths.file.c_str(), paths.backup.c_str())); });
+    // Its version goes back over ours, unless it has saved again since:
+    // then that save stands, and nothing of ours is left to take away.
+    bool savedAgain = false;
+    const std::error_code putBack = tryForASecond([&] {
+        if (!fileHolds(paths.file, versions.after)) {
+            savedAgain = true;
+            return std::error_code();
+        }
+        return systemError(replaceFileWith(paths.file.c_str(), paths.backup.c_str()));
+    });
     out << "Nothing was set: another program saved " << paths.shown << " while the value was being set";
-    if (putBack) {
+    if (savedAgain) {
+        out << ", and has changed it again since: what it saved last stands. Set the value again.\n";
+    } else if (putBack) {
         out << ", and its version could not be put back: it is kept as " << utf8Of(paths.backup.filename())
             << ". Copy it over " << utf8Of(paths.file.filename()) << ", then set the value again.\n";
     } else {
@@ -188,13 +198,29 @@ int undo(const WritePaths& paths, const Versions& versions, std::ostream& out) {
     std::error_code error;
     out << "The file written did not read as meant";
     if (versions.created) {
+        if (!fileHolds(paths.file, versions.after)) {
+            out << ", and another program has saved " << paths.shown << " since: what it saved stands.\n";
+            return 2;
+        }
         fs::remove(paths.file, error);
         out << (error ? ", and it could not be removed: delete " + paths.shown + ", then set the value again.\n"
                       : ", so it is removed again.\n");
         return 2;
     }
-    bool back = writeWhole(paths.fresh, versions.before) &&
-                !tryForASecond([&] { return systemError(replaceFileWith(paths.file.c_str(), paths.fresh.c_str())); });
+    // Only over our own version: a save by another program since stands.
+    bool savedSince = false;
+    bool back = writeWhole(paths.fresh, versions.before) && !tryForASecond([&] {
+        if (!fileHolds(paths.file, versions.after)) {
+            savedSince = true;
+            return std::error_code();
+        }
+        return systemError(replaceFileWith(paths.file.c_str(), paths.fresh.c_str()));
+    });
+    if (savedSince) {
+        fs::remove(paths.fresh, error);
+        out << ", and another program has saved " << paths.shown << " since: what it saved stands.\n";
+        return 2;
+    }
     fs::remove(paths.fresh, error);
     back = back && fileHolds(paths.file, versions.before);
     if (back) {

@@ -237,17 +237,25 @@ TEST_F(SettingWrite, SetsAgainAndAgainInOneFolderEachTimeKeepingTheVersionBefore
 // Another program's save that lands between the last look and the replace
 // is put back, and nothing is said to be set.
 TEST_F(SettingWrite, AnotherProgramsSaveIsNeverLost) {
-    const std::string theirs = "bHover: 0x48\r\n";
-    SettingWriteSeams seams;
-    seams.replace = [&](const fs::path& file, const fs::path& replacement, const fs::path& backup) {
-        write(file, theirs);
-        return SettingWriteSeams{}.replace(file, replacement, backup);
-    };
-    std::string out;
-    EXPECT_EQ(set({"bHover=F"}, out, seams), 2);
-    EXPECT_EQ(fileText(settingsFileName), theirs);
-    EXPECT_NE(out.find("Nothing was set: another program saved"), std::string::npos) << out;
-    EXPECT_EQ(out.find("Set bHover"), std::string::npos) << out;
+    // Its save between the last look and the replace goes back; a second
+    // save of its, right after the replace, is its last and stands.
+    const std::string theirs = "bHover: 0x48\r\n", theirsAgain = "bHover: 0x49\r\n";
+    for (const bool savesAgain : {false, true}) {
+        write(settingsFileName, original);
+        SettingWriteSeams seams;
+        seams.replace = [&](const fs::path& file, const fs::path& replacement, const fs::path& backup) {
+            write(file, theirs);
+            const std::error_code replaced = SettingWriteSeams{}.replace(file, replacement, backup);
+            if (savesAgain) write(file, theirsAgain);
+            return replaced;
+        };
+        std::string out;
+        EXPECT_EQ(set({"bHover=F"}, out, seams), 2);
+        EXPECT_EQ(fileText(settingsFileName), savesAgain ? theirsAgain : theirs);
+        EXPECT_NE(out.find("Nothing was set: another program saved"), std::string::npos) << out;
+        EXPECT_EQ(out.find("changed it again since") != std::string::npos, savesAgain) << out;
+        EXPECT_EQ(out.find("Set bHover"), std::string::npos) << out;
+    }
 }
 
 TEST_F(SettingWrite, SaysWhyALineWasAddedAfterTheLineInForce) {
