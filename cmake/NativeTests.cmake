@@ -23,7 +23,7 @@ if(KELVANSPUR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 add_library(fake_host STATIC tests/support/FakeHost.cpp tests/support/ReferenceSettings.cpp)
 target_include_directories(fake_host PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests
-                           ${PROJECT_SOURCE_DIR}/harness)
+                           ${PROJECT_SOURCE_DIR}/tests/support)
 
 add_executable(unit_tests
   tests/SettingsTest.cpp
@@ -81,7 +81,7 @@ endif()
 find_package(benchmark REQUIRED)
 add_executable(bench bench/SettingsBench.cpp)
 target_link_libraries(bench PRIVATE kelvanspur_logic null_host posix_files counting_allocator benchmark::benchmark)
-target_include_directories(bench PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/harness)
+target_include_directories(bench PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/support)
 target_compile_definitions(bench PRIVATE
   SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini")
 set_target_properties(bench PROPERTIES EXCLUDE_FROM_ALL ON)

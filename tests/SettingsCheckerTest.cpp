@@ -52,6 +52,59 @@ TEST(SettingsChecker, ExplainsEveryKindOfLine) {
     EXPECT_EQ(run.status, 1);
 }
 
+// The README's indented block that follows `after`, each line without its indent.
+std::string readmeBlockAfter(const std::string& readme, const std::string& after) {
+    std::size_t at = readme.find(after);
+    if (at == std::string::npos) return "";
+    at = readme.find("\n\n", at) + 2;
+    std::string block;
+    for (std::size_t end; at < readme.size(); at = end + 1) {
+        end = readme.find('\n', at);
+        const std::string line = readme.substr(at, end - at);
+        if (!line.empty() && !line.starts_with("    ")) break;
+        block += (line.empty() ? "" : line.substr(4)) + "\n";
+    }
+    while (block.ends_with("\n\n")) block.pop_back();
+    return block;
+}
+
+// What the README says of the settings, from the table, and its example
+// run of the checker, from the checker: a new setting, or a new word of
+// the checker, shows here.
+TEST(SettingsChecker, TheReadmeSaysWhatTheTableAndTheCheckerDo) {
+    std::string readme = fileText(README_FILE);
+    std::string flowing = readme;
+    std::replace(flowing.begin(), flowing.end(), '\n', ' ');
+    std::string precedence = "When a line contains several names, ";
+    for (const SettingKind kind : {SettingKind::keyCode, SettingKind::speed}) {
+        int named = 0;
+        for (const SettingDescription& setting : settingsTable) {
+            if (setting.kind != kind) continue;
+            if (named > 0) precedence += kind == SettingKind::keyCode && named == 1 ? " wins over " : " over ";
+            precedence += "`" + std::string(setting.name) + "`";
+            ++named;
+        }
+        if (kind == SettingKind::keyCode) precedence += ", and ";
+    }
+    EXPECT_NE(flowing.find(precedence + ";"), std::string::npos) << "the README should say: " << precedence;
+
+    TempDirectory directory;
+    writeFile("ScriptHookV.dll", "");
+    writeFile("Kelvanspur.asi", "");
+    std::string lines = readmeBlockAfter(readme, "An example, in the game folder, on a file with these lines:");
+    ASSERT_FALSE(lines.empty());
+    std::string file;
+    for (const char c : lines) file += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    writeFile(settingsFileName, file);
+    const CheckRun run = check({});
+    std::string shown = run.out;
+    const std::string checking = "Checking " + (fs::current_path() / settingsFileName).string();
+    ASSERT_NE(shown.find(checking), std::string::npos) << shown;
+    shown.replace(shown.find(checking), checking.size(), "Checking C:\\Game\\Kelvanspur_by_MUSKATI.ini");
+    while (shown.ends_with("\n\n")) shown.pop_back();
+    EXPECT_EQ(readmeBlockAfter(readme, "prints (a console window wraps the long lines between words)"), shown);
+}
+
 TEST(SettingsChecker, JsonCarriesTheSameFindings) {
     const CheckRun run = check({"--json", fixture("game/Kelvanspur_by_MUSKATI.ini")});
     EXPECT_EQ(withoutFixturePath(run.out), fileText(fixture("every-kind.json")));

@@ -192,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, SettingsLine, testing::Values(
     LineCase{"bHover Speed_y: 30",     "30",      48,    none,     none, none, 30.0f},
     LineCase{"bThrow Speed_z: 1A",     none,      none,  "1A",     26,   none, none, 1.0f},
     LineCase{"Speed_x 2"},
-    LineCase{"Speed_w: 2"},
+    // A name that no setting can have: it has no lower-case letter before an upper-case one or "_".
+    LineCase{"SPEED_W: 2"},
     LineCase{"Speed_: 2"}
 ));
 

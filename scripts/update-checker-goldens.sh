@@ -4,8 +4,15 @@
 # now, with the fixture folder as FIXTURES, as the tests compare them. Run it
 # after a change to what the checker says on purpose, and read the diff.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-checker=${1:-$root/build/native/kelvanspur-settings-check}
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+if [ $# -ge 1 ]; then
+    checker=$1
+else
+    # The native checker, built as it is now.
+    cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build/native" -j "$jobs" --target kelvanspur-settings-check >/dev/null
+    checker=$build/native/kelvanspur-settings-check
+fi
 fixtures=$root/tests/fixtures/checker
 for format in txt json; do
     options=()
