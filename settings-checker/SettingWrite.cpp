@@ -115,6 +115,30 @@ void putBackAfterAHalfReplace(const WritePaths& paths, const Versions& versions)
     }
 }
 
+// Another program saved between the last look and the replace, so the
+// version replaced is its: it goes back over ours, unless it has saved
+// again since: then that save stands, and nothing of ours is left.
+int putTheirSaveBack(const WritePaths& paths, const Versions& versions, std::ostream& out) {
+    bool savedAgain = false;
+    const std::error_code putBack = tryForASecond([&] {
+        if (!fileHolds(paths.file, versions.after)) {
+            savedAgain = true;
+            return std::error_code();
+        }
+        return systemError(replaceFileWith(paths.file.c_str(), paths.backup.c_str()));
+    });
+    out << "Nothing was set: another program saved " << paths.shown << " while the value was being set";
+    if (savedAgain) {
+        out << ", and has changed it again since: what it saved last stands. Set the value again.\n";
+    } else if (putBack) {
+        out << ", and its version could not be put back: it is kept as " << utf8Of(paths.backup.filename())
+            << ". Copy it over " << utf8Of(paths.file.filename()) << ", then set the value again.\n";
+    } else {
+        out << ". Its version is back in place: set the value again.\n";
+    }
+    return 2;
+}
+
 // Writes the new version beside the file and puts it in the file's place,
 // unless the file changed since `stamp`, its stamp before the read. The
 // version replaced must be the one read: otherwise another program saved
@@ -152,28 +176,8 @@ Outcome replaceWithEdited(const WritePaths& paths, const Versions& versions, con
         status = refuse(out, paths.shown + " cannot be replaced (" + replaced.message() + "); it is as it was");
         return Outcome::refused;
     }
-    if (versions.created) return Outcome::written;
-    if (fileHolds(paths.backup, versions.before)) return Outcome::written;
-    // Its version goes back over ours, unless it has saved again since:
-    // then that save stands, and nothing of ours is left to take away.
-    bool savedAgain = false;
-    const std::error_code putBack = tryForASecond([&] {
-        if (!fileHolds(paths.file, versions.after)) {
-            savedAgain = true;
-            return std::error_code();
-        }
-        return systemError(replaceFileWith(paths.file.c_str(), paths.backup.c_str()));
-    });
-    out << "Nothing was set: another program saved " << paths.shown << " while the value was being set";
-    if (savedAgain) {
-        out << ", and has changed it again since: what it saved last stands. Set the value again.\n";
-    } else if (putBack) {
-        out << ", and its version could not be put back: it is kept as " << utf8Of(paths.backup.filename())
-            << ". Copy it over " << utf8Of(paths.file.filename()) << ", then set the value again.\n";
-    } else {
-        out << ". Its version is back in place: set the value again.\n";
-    }
-    status = 2;
+    if (versions.created || fileHolds(paths.backup, versions.before)) return Outcome::written;
+    status = putTheirSaveBack(paths, versions, out);
     return Outcome::refused;
 }
 
@@ -258,46 +262,82 @@ void reportSet(const WritePaths& paths, const Versions& versions, const std::vec
 
 }  // namespace
 
-int setSettingValues(const std::string& path, const std::vector<SettingValue>& values, std::ostream& out, int width,
-                     const SetOptions& options, const SettingWriteSeams& seams) {
+namespace {
+
+WritePaths writePathsOf(const std::string& path) {
     WritePaths paths;
     paths.file = fs::path(fullPathOf(pathOfUtf8(path).c_str()));
     paths.fresh = beside(paths.file, ".new");
     paths.backup = beside(paths.file, ".bak");
     paths.shown = utf8Of(paths.file);
+    return paths;
+}
+
+// Why nothing may be written where the plug-in never reads the file; none in a game folder.
+std::optional<std::string> outsideTheGameFolder(const WritePaths& paths, const SetOptions& options) {
     std::vector<std::string> missing;
-    if (options.where == SetWhere::gameFolder && !isGameFolder(paths.file.parent_path(), missing) && missing.size() == 2) {
-        return refuse(out, utf8Of(paths.file.parent_path()) +
-                               " has no ScriptHookV.dll and no Kelvanspur.asi, so the plug-in never reads a settings "
-                               "file here: " + notTheGameFolderFix +
-                               " (or, to write here all the same, add --force or name the file)");
+    if (options.where != SetWhere::gameFolder || isGameFolder(paths.file.parent_path(), missing) ||
+        missing.size() < 2) {
+        return std::nullopt;
     }
-    Versions versions;
-    for (int attempt = 0;; ++attempt) {
-        if (attempt == 6) {
-            return refuse(out, paths.shown + " keeps changing: save it in your editor, then set the value again");
-        }
+    return utf8Of(paths.file.parent_path()) +
+           " has no ScriptHookV.dll and no Kelvanspur.asi, so the plug-in never reads a settings file here: " +
+           notTheGameFolderFix + " (or, to write here all the same, add --force or name the file)";
+}
+
+// The file as it is now into `versions.before`, or why it must not be written.
+std::optional<std::string> readVersionBefore(const WritePaths& paths, Versions& versions) {
+    FileBytes read = readFileBytes(paths.file);
+    versions.created = read.problem == FileProblem::missing;
+    if (!read.ok() && !versions.created) return paths.shown + " cannot be read: " + whyUnreadable(read);
+    std::error_code error;
+    if (!versions.created &&
+        (fs::status(paths.file, error).permissions() & fs::perms::owner_write) == fs::perms::none) {
+        return paths.shown + " is read-only: clear Read-only in its Properties, then set the value again";
+    }
+    versions.before = versions.created ? sampleBytes() : std::move(read.bytes);
+    return std::nullopt;
+}
+
+// Reads, edits and replaces until the version replaced is the one read:
+// a save by another program meanwhile starts it over. The exit status when
+// nothing was written.
+std::optional<int> writeEdited(const WritePaths& paths, Versions& versions, const std::vector<SettingValue>& values,
+                               const SettingWriteSeams& seams, std::ostream& out) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
         // The stamp before the read: a save during the read changes it.
         const FileStamp stamp = currentStamp(paths.file);
-        FileBytes read = readFileBytes(paths.file);
-        versions.created = read.problem == FileProblem::missing;
-        if (!read.ok() && !versions.created) {
-            return refuse(out, paths.shown + " cannot be read: " + whyUnreadable(read));
-        }
-        std::error_code error;
-        if (!versions.created &&
-            (fs::status(paths.file, error).permissions() & fs::perms::owner_write) == fs::perms::none) {
-            return refuse(out, paths.shown + " is read-only: clear Read-only in its Properties, then set the value again");
-        }
-        versions.before = versions.created ? sampleBytes() : std::move(read.bytes);
+        if (const std::optional<std::string> why = readVersionBefore(paths, versions)) return refuse(out, *why);
         if (const std::optional<std::string> why = editedVersion(versions, values, seams)) return refuse(out, *why);
         seams.afterRead();
         if (currentStamp(paths.file) != stamp) continue;
         int status = 0;
         const Outcome outcome = replaceWithEdited(paths, versions, stamp, seams, out, status);
         if (outcome == Outcome::refused) return status;
-        if (outcome == Outcome::written) break;
+        if (outcome == Outcome::written) return std::nullopt;
     }
+    return refuse(out, paths.shown + " keeps changing: save it in your editor, then set the value again");
+}
+
+// The file on disk is the version written: checked from memory, with the
+// version before let go, so that a large file is held once.
+int checkWritten(const WritePaths& paths, Versions& versions, int width, const SetOptions& options, std::ostream& out) {
+    std::string().swap(versions.before);
+    FileBytes written;
+    written.bytes = std::move(versions.after);
+    const SettingsCheck check = checkSettingsBytes(paths.shown, written);
+    out << describeText(check, width, options.reader);
+    return check.exitStatus();
+}
+
+}  // namespace
+
+int setSettingValues(const std::string& path, const std::vector<SettingValue>& values, std::ostream& out, int width,
+                     const SetOptions& options, const SettingWriteSeams& seams) {
+    const WritePaths paths = writePathsOf(path);
+    if (const std::optional<std::string> why = outsideTheGameFolder(paths, options)) return refuse(out, *why);
+    Versions versions;
+    if (const std::optional<int> status = writeEdited(paths, versions, values, seams, out)) return *status;
     seams.beforeReadBack();
     if (!fileHolds(paths.file, versions.after)) {
         // Another program saved, or took the file away, since: what it did stands.
@@ -307,12 +347,5 @@ int setSettingValues(const std::string& path, const std::vector<SettingValue>& v
     }
     if (!readsAsMeant(versions, values)) return undo(paths, versions, out);
     reportSet(paths, versions, values, out);
-    // The file on disk is the version written: checked from memory, with
-    // the version before let go, so that a large file is held once.
-    std::string().swap(versions.before);
-    FileBytes written;
-    written.bytes = std::move(versions.after);
-    const SettingsCheck check = checkSettingsBytes(paths.shown, written);
-    out << describeText(check, width, options.reader);
-    return check.exitStatus();
+    return checkWritten(paths, versions, width, options, out);
 }
