@@ -65,6 +65,10 @@ target_compile_definitions(heap_tests PRIVATE
   SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini")
 gtest_discover_tests(heap_tests)
 
+# The scripts, tools and scenarios the README and the guide tell people to use.
+add_test(NAME Docs.EveryScriptToolAndScenarioTheyNameIsThere
+  COMMAND ${PROJECT_SOURCE_DIR}/tools/check-doc-paths.sh ${PROJECT_SOURCE_DIR})
+
 # The contract of the cross-compiled DLL, when the test command built one.
 set(KELVANSPUR_WINDOWS_BUILD "" CACHE PATH "Build folder of the cross-compiled plug-in")
 if(KELVANSPUR_WINDOWS_BUILD)
