@@ -31,22 +31,20 @@ struct Units {
     TextEncoding encoding = TextEncoding::bytes;
     std::string_view bytes;
     std::string narrowedUtf16;
-    std::string_view narrowed;
+    std::string_view narrowed() const {
+        return encoding == TextEncoding::bytes ? bytes : std::string_view(narrowedUtf16);
+    }
 };
 
 Units unitsOf(std::string_view bytes) {
     Units file;
     file.encoding = encodingOf(bytes);
     file.bytes = bytes;
-    if (file.encoding == TextEncoding::bytes) {
-        file.narrowed = bytes;
-        return file;
-    }
+    if (file.encoding == TextEncoding::bytes) return file;
     // An odd last byte is no code unit: the plug-in reads nothing of it, and it stays.
     const std::string_view units = bytes.substr(byteOrderMarkSize);
     file.narrowedUtf16.resize(units.size() / 2);
     narrowUtf16(units, file.encoding, file.narrowedUtf16.data());
-    file.narrowed = file.narrowedUtf16;
     return file;
 }
 
@@ -188,7 +186,7 @@ std::pair<std::size_t, std::size_t> meantValue(std::string_view line, const Sett
 std::u16string rewrittenLine(const Units& file, const SettingLine& line, const SettingDescription& setting,
                              const std::string& written) {
     std::u16string text = unitsBetween(file, line.start, line.end);
-    const std::string_view narrow = file.narrowed.substr(line.start, line.end - line.start);
+    const std::string_view narrow = file.narrowed().substr(line.start, line.end - line.start);
     if (line.valueSize > 0 && line.colon) {
         const std::size_t at = line.valueAt - line.start;
         std::size_t end = at + line.valueSize;
@@ -206,7 +204,7 @@ std::u16string rewrittenLine(const Units& file, const SettingLine& line, const S
 }
 
 std::string lineEndOf(const Units& file) {
-    const bool crlf = file.narrowed.find("\r\n") != std::string::npos || file.narrowed.find('\n') == std::string::npos;
+    const bool crlf = file.narrowed().find("\r\n") != std::string::npos || file.narrowed().find('\n') == std::string::npos;
     return crlf ? "\r\n" : "\n";
 }
 
@@ -244,7 +242,7 @@ std::string narrowOf(const std::u16string& units) {
 
 // Why a line in force cannot take the value, for the report.
 std::string whyAddedAfter(const Units& file, const SettingLine& line, bool namesChanged) {
-    const std::string_view text = file.narrowed.substr(line.start, line.end - line.start);
+    const std::string_view text = file.narrowed().substr(line.start, line.end - line.start);
     const std::string number = "line " + std::to_string(line.number);
     if (looksCommentedOut(text)) return number + " looks commented out but is in force, so a line was added after it";
     if (namesChanged) {
@@ -317,7 +315,7 @@ std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const Se
     }
     const Units file = unitsOf(fileBytes);
     const SettingDescription& setting = *value.setting;
-    const SettingLines lines = linesOf(file.narrowed, setting);
+    const SettingLines lines = linesOf(file.narrowed(), setting);
     const SettingLine& line = lines.inForce.number != 0 ? lines.inForce : lines.failing;
     const std::string lineEnd = lineEndOf(file);
     SettingEdit edit;
@@ -333,8 +331,8 @@ std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const Se
         const std::u16string oldLine = unitsBetween(file, line.start, line.end);
         const std::u16string newLine = rewrittenLine(file, line, setting, written);
         const std::string newNarrowed = narrowOf(newLine);
-        const Settings before = readingOf({file.narrowed}),
-                       after = readingOf({file.narrowed.substr(0, line.start), newNarrowed, file.narrowed.substr(line.end)});
+        const Settings before = readingOf({file.narrowed()}),
+                       after = readingOf({file.narrowed().substr(0, line.start), newNarrowed, file.narrowed().substr(line.end)});
         const bool namesKept = settingNamesIn(narrowOf(oldLine)) == settingNamesIn(newNarrowed);
         edit.line = line.number;
         if (namesKept && hasValue(after, value) && sameValues(before, after, setting)) {
@@ -343,7 +341,7 @@ std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const Se
             // Added right after the line, so that it comes later and wins.
             edit.why = whyAddedAfter(file, line, !namesKept);
             const std::string added = std::string(setting.name) + ": " + valueText(value);
-            const std::size_t at = line.ended ? file.narrowed.find('\n', line.end) + 1 : line.end;
+            const std::size_t at = line.ended ? file.narrowed().find('\n', line.end) + 1 : line.end;
             splice(file, at, at, unitsOfAscii(line.ended ? added + lineEnd : lineEnd + added), edit);
             edit.appended = true;
             edit.addedAfter = line.number;
@@ -351,11 +349,11 @@ std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const Se
         }
     } else {
         // No line names it: one is added, with the file's own line end.
-        const bool endsWithLineEnd = file.narrowed.empty() || file.narrowed.ends_with('\n');
+        const bool endsWithLineEnd = file.narrowed().empty() || file.narrowed().ends_with('\n');
         std::string added = (endsWithLineEnd ? "" : lineEnd) + std::string(setting.name) + ": " + valueText(value) + lineEnd;
-        const auto lineEnds = static_cast<long>(std::count(file.narrowed.begin(), file.narrowed.end(), '\n'));
+        const auto lineEnds = static_cast<long>(std::count(file.narrowed().begin(), file.narrowed().end(), '\n'));
         edit.line = lineEnds + 1 + (endsWithLineEnd ? 0 : 1);
-        splice(file, file.narrowed.size(), file.narrowed.size(), unitsOfAscii(added), edit);
+        splice(file, file.narrowed().size(), file.narrowed().size(), unitsOfAscii(added), edit);
         edit.appended = true;
     }
     return edit;
