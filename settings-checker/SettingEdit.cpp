@@ -314,8 +314,9 @@ std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const Se
         }
     }
     const Units file = unitsOf(fileBytes);
+    const std::string_view text = file.narrowed();
     const SettingDescription& setting = *value.setting;
-    const SettingLines lines = linesOf(file.narrowed(), setting);
+    const SettingLines lines = linesOf(text, setting);
     const SettingLine& line = lines.inForce.number != 0 ? lines.inForce : lines.failing;
     const std::string lineEnd = lineEndOf(file);
     SettingEdit edit;
@@ -331,8 +332,8 @@ std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const Se
         const std::u16string oldLine = unitsBetween(file, line.start, line.end);
         const std::u16string newLine = rewrittenLine(file, line, setting, written);
         const std::string newNarrowed = narrowOf(newLine);
-        const Settings before = readingOf({file.narrowed()}),
-                       after = readingOf({file.narrowed().substr(0, line.start), newNarrowed, file.narrowed().substr(line.end)});
+        const Settings before = readingOf({text});
+        const Settings after = readingOf({text.substr(0, line.start), newNarrowed, text.substr(line.end)});
         const bool namesKept = settingNamesIn(narrowOf(oldLine)) == settingNamesIn(newNarrowed);
         edit.line = line.number;
         if (namesKept && hasValue(after, value) && sameValues(before, after, setting)) {
@@ -341,7 +342,7 @@ std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const Se
             // Added right after the line, so that it comes later and wins.
             edit.why = whyAddedAfter(file, line, !namesKept);
             const std::string added = std::string(setting.name) + ": " + valueText(value);
-            const std::size_t at = line.ended ? file.narrowed().find('\n', line.end) + 1 : line.end;
+            const std::size_t at = line.ended ? text.find('\n', line.end) + 1 : line.end;
             splice(file, at, at, unitsOfAscii(line.ended ? added + lineEnd : lineEnd + added), edit);
             edit.appended = true;
             edit.addedAfter = line.number;
@@ -349,11 +350,11 @@ std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const Se
         }
     } else {
         // No line names it: one is added, with the file's own line end.
-        const bool endsWithLineEnd = file.narrowed().empty() || file.narrowed().ends_with('\n');
+        const bool endsWithLineEnd = text.empty() || text.ends_with('\n');
         std::string added = (endsWithLineEnd ? "" : lineEnd) + std::string(setting.name) + ": " + valueText(value) + lineEnd;
-        const auto lineEnds = static_cast<long>(std::count(file.narrowed().begin(), file.narrowed().end(), '\n'));
+        const auto lineEnds = static_cast<long>(std::count(text.begin(), text.end(), '\n'));
         edit.line = lineEnds + 1 + (endsWithLineEnd ? 0 : 1);
-        splice(file, file.narrowed().size(), file.narrowed().size(), unitsOfAscii(added), edit);
+        splice(file, text.size(), text.size(), unitsOfAscii(added), edit);
         edit.appended = true;
     }
     return edit;
