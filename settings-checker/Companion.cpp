@@ -121,8 +121,12 @@ bool confirmed(const CompanionSeams& seams) {
 }
 
 // The exit status of the check of the file written; none when nothing was.
+// A write is no save of the player's: `seen` and `shown` become what the
+// window last saw of the file, taken around the write itself, so that a
+// save made while its report is still being shown is checked at the next
+// poll.
 std::optional<int> setByPressing(const std::string& path, int width, const CompanionSeams& seams,
-                                 const SettingDescription& setting) {
+                                 const SettingDescription& setting, Watched& seen, Checked& shown) {
     if (!inTheGameFolder(path)) {
         seams.show("\nNothing was written: " + std::string(notTheGameFolderFix) + ".\n" + footerFor(path) + "\n");
         return std::nullopt;
@@ -157,9 +161,14 @@ std::optional<int> setByPressing(const std::string& path, int width, const Compa
         return std::nullopt;
     }
     std::ostringstream report;
+    const Watched beforeTheWrite = watch(seams);
     const int written =
         setSettingValues(path, {SettingValue{.setting = &setting, .keyCode = code, .speed = 0}}, report, width,
                          {.where = SetWhere::gameFolder, .reader = ReportFor::window});
+    if (written != 2) {
+        seen = beforeTheWrite;
+        shown = checkedNow(path);
+    }
     report << '\n' << footerFor(path) << '\n';
     seams.show('\n' + report.str());
     // Nothing written (2) leaves the file, and its answer, as they were.
@@ -205,13 +214,9 @@ int runCompanion(const std::string& path, int width, const CompanionSeams& conso
         if (event && event->kind == ConsoleEvent::Kind::keyDown) {
             if (event->virtualKey == escape) return status;
             if (const SettingDescription* setting = settingPressedWith(event->virtualKey)) {
-                const std::optional<int> written = setByPressing(path, width, seams, *setting);
-                // A write is no save of the player's: its check was shown already. Without
-                // one, a save made meanwhile is still to be checked at the next poll.
-                if (written) {
+                // Without a write, a save made meanwhile is still to be checked at the next poll.
+                if (const std::optional<int> written = setByPressing(path, width, seams, *setting, seen, shown)) {
                     status = *written;
-                    seen = watch(seams);
-                    shown = checkedNow(path);
                 }
             }
             continue;

@@ -37,7 +37,8 @@ struct Played {
     int shortestWait = 1 << 30;
 };
 
-Played play(std::deque<Step> steps) {
+// Plays the steps; `onShow` sees each text the window shows, as it is shown.
+Played play(std::deque<Step> steps, const std::function<void(std::string_view)>& onShow = {}) {
     Played played;
     CompanionSeams seams{
         .nextEvent =
@@ -58,7 +59,11 @@ Played play(std::deque<Step> steps) {
                 return stampOfFileOnDisk(settingsFileName, stamp);
             },
         .timeNow = [] { return std::string("12:34:56"); },
-        .show = [&](std::string_view text) { played.shown += text; },
+        .show =
+            [&](std::string_view text) {
+                played.shown += text;
+                if (onShow) onShow(text);
+            },
     };
     played.status = runCompanion(settingsFileName, 0, seams);
     return played;
@@ -170,6 +175,21 @@ TEST_F(Companion, ARefusalStaysInViewUntilTheNextSave) {
     ASSERT_NE(refused, std::string::npos) << played.shown;
     EXPECT_EQ(played.shown.find("Saved at", refused), std::string::npos) << played.shown;
     EXPECT_EQ(fileText(settingsFileName), "bHover: 0x45\r\nbThrow: 0x01\r\n");
+}
+
+// A save made while the window still shows the report of its own write is
+// the player's: checked at the next poll.
+TEST_F(Companion, ASaveRightAfterItsOwnWriteIsChecked) {
+    bool saved = false;
+    const Played played = play({key('H'), key('F'), key('Y'), Wait{}, key(0x1B)}, [&](std::string_view text) {
+        if (saved || text.find("Set bHover") == std::string_view::npos) return;
+        saved = true;
+        write("bHover: E\r\n");
+    });
+    const std::size_t set = played.shown.find("Set bHover to 0x46 (F)");
+    ASSERT_NE(set, std::string::npos) << played.shown;
+    EXPECT_NE(played.shown.find("Saved at 12:34:56:", set), std::string::npos) << played.shown;
+    EXPECT_NE(played.shown.find("write bHover: 0x45 (E)", set), std::string::npos) << played.shown;
 }
 
 TEST_F(Companion, SetsNothingOutsideTheGameFolder) {
