@@ -76,14 +76,10 @@ SettingNames settingNamesAt(std::string_view text, std::size_t at, std::index_se
     return ((settingNameAt<I>(text, at) ? settingBit(I) : 0u) | ...);
 }
 
-}  // namespace
-
 // The settings whose names the second byte of a pair, at `at`, belongs to.
-SettingNames settingNamesAt(std::string_view text, std::size_t at) {
+SettingNames namesAt(std::string_view text, std::size_t at) {
     return settingNamesAt(text, at, std::make_index_sequence<settingCount>());
 }
-
-namespace {
 
 #ifdef KELVANSPUR_SSE2_SCAN
 template <std::size_t... P>
@@ -110,18 +106,16 @@ bool isScannedPair(char first, char second) {
 }
 #endif
 
-}  // namespace
-
 // The position, from `from` on, of the next byte that ends a setting name's pair
 // and belongs to a setting name. Sixteen pairs at a time where the processor
 // allows, so that lines without a setting name cost little more than their copy.
-std::size_t nextSettingName(std::string_view text, std::size_t from) {
+std::size_t nextName(std::string_view text, std::size_t from) {
     std::size_t at = from > 0 ? from : 1;  // the second byte of a pair
 #ifdef KELVANSPUR_SSE2_SCAN
     auto firstSettingName = [&](unsigned mask) -> std::size_t {
         for (; mask != 0; mask &= mask - 1) {
             const std::size_t candidate = at + static_cast<std::size_t>(std::countr_zero(mask));
-            if (settingNamesAt(text, candidate) != 0) return candidate;
+            if (namesAt(text, candidate) != 0) return candidate;
         }
         return std::string_view::npos;
     };
@@ -139,16 +133,24 @@ std::size_t nextSettingName(std::string_view text, std::size_t from) {
     return std::string_view::npos;
 #else
     for (; at < text.size(); ++at) {
-        if (isScannedPair(text[at - 1], text[at]) && settingNamesAt(text, at) != 0) return at;
+        if (isScannedPair(text[at - 1], text[at]) && namesAt(text, at) != 0) return at;
     }
     return std::string_view::npos;
 #endif
 }
 
+}  // namespace
+
+// The scan's inner steps stay within this file, where they are inlined into
+// its loop; these are their doors for the line rules.
+SettingNames settingNamesAt(std::string_view text, std::size_t at) { return namesAt(text, at); }
+
+std::size_t nextSettingName(std::string_view text, std::size_t from) { return nextName(text, from); }
+
 SettingNames settingNamesIn(std::string_view line) {
     SettingNames found = 0;
-    for (std::size_t at = nextSettingName(line, 0); at != std::string_view::npos; at = nextSettingName(line, at + 1)) {
-        found |= settingNamesAt(line, at);
+    for (std::size_t at = nextName(line, 0); at != std::string_view::npos; at = nextName(line, at + 1)) {
+        found |= namesAt(line, at);
     }
     return found;
 }
