@@ -55,4 +55,19 @@ grep -q "line 2 looks commented out but is in force, so a line was added after i
 printf 'bHover: Space\r\n' >Kelvanspur_by_MUSKATI.ini
 again bHover=F 'bHover: 0x46\r\n'
 grep -q "All well" report.txt || fail "not all well after setting over bHover: Space: $(cat report.txt)"
-echo "ok: two values set, every other byte kept, the previous version kept; five more sets in the same folder"
+
+# A real fault: a folder where the previous version must go. Nothing is
+# written, and the words say so; the file is byte for byte as it was.
+rm -f Kelvanspur_by_MUSKATI.ini.bak
+mkdir Kelvanspur_by_MUSKATI.ini.bak
+cp Kelvanspur_by_MUSKATI.ini before.ini
+status=0
+"$wine_run" "$prefix" "$checker" --set bHover=G </dev/null >report.txt 2>&1 || status=$?
+[ "$status" -eq 2 ] || { cat report.txt; fail "with a folder as the .bak: exit status $status, not 2"; }
+grep -q "Nothing was written: .* cannot be replaced (.*); it is as it was." report.txt ||
+    fail "with a folder as the .bak: $(cat report.txt)"
+cmp Kelvanspur_by_MUSKATI.ini before.ini || fail "with a folder as the .bak the file changed: $(od -c Kelvanspur_by_MUSKATI.ini)"
+[ ! -e Kelvanspur_by_MUSKATI.ini.new ] || fail "the new version was left beside the file"
+rmdir Kelvanspur_by_MUSKATI.ini.bak
+again bHover=G 'bHover: 0x47\r\n'
+echo "ok: two values set, every other byte kept, the previous version kept; six more sets in the same folder, one refused"
