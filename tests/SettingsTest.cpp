@@ -344,10 +344,7 @@ TEST(ReadSettings, TheFileReadsAsItsBytesDo) {
         EXPECT_TRUE(readSettingsFile(settingsFileName, fromFile)) << c.file;
         readSettingsText(c.bytes, fromText);
         EXPECT_EQ(fromFile.hoverKey, c.hoverKey) << c.file;
-        EXPECT_EQ(fromFile.hoverKey, fromText.hoverKey) << c.file;
-        EXPECT_EQ(fromFile.hoverKeyText, fromText.hoverKeyText) << c.file;
-        EXPECT_EQ(fromFile.throwKey, fromText.throwKey) << c.file;
-        EXPECT_EQ(fromFile.speedY, fromText.speedY) << c.file;
+        expectSameSettings(fromFile, fromText, c.file);
     }
 }
 
