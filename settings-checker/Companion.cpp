@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <sstream>
-#include <vector>
 
 #include "CheckText.h"
 #include "FileBytes.h"
@@ -37,9 +36,7 @@ struct Checked {
 
 // Keys are set only where the plug-in reads the file, as with --set.
 bool inTheGameFolder(const std::string& path) {
-    std::vector<std::string> missing;
-    const std::filesystem::path file(fullPathOf(pathOfUtf8(path).c_str()));
-    return isGameFolder(file.parent_path(), missing) || missing.size() < 2;
+    return !isNoGameFolder(std::filesystem::path(fullPathOf(pathOfUtf8(path).c_str())).parent_path());
 }
 
 std::string footerFor(const std::string& path) {

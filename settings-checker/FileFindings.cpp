@@ -125,6 +125,11 @@ bool isGameFolder(const fs::path& folder, std::vector<std::string>& missing) {
     return missing.empty();
 }
 
+bool isNoGameFolder(const fs::path& folder) {
+    std::vector<std::string> missing;
+    return !isGameFolder(folder, missing) && missing.size() == 2;
+}
+
 std::string settingsFileAt(const std::string& path) {
     std::error_code error;
     const fs::path given = pathOfUtf8(path);

@@ -275,11 +275,7 @@ WritePaths writePathsOf(const std::string& path) {
 
 // Why nothing may be written where the plug-in never reads the file; none in a game folder.
 std::optional<std::string> outsideTheGameFolder(const WritePaths& paths, const SetOptions& options) {
-    std::vector<std::string> missing;
-    if (options.where != SetWhere::gameFolder || isGameFolder(paths.file.parent_path(), missing) ||
-        missing.size() < 2) {
-        return std::nullopt;
-    }
+    if (options.where != SetWhere::gameFolder || !isNoGameFolder(paths.file.parent_path())) return std::nullopt;
     return utf8Of(paths.file.parent_path()) +
            " has no ScriptHookV.dll and no Kelvanspur.asi, so the plug-in never reads a settings file here: " +
            notTheGameFolderFix + " (or, to write here all the same, add --force or name the file)";

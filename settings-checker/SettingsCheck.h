@@ -113,6 +113,9 @@ void noteWhereTheFileIs(SettingsCheck& check);
 // Whether a folder holds the host and the plug-in, which mark the game
 // folder; the names of those it lacks.
 bool isGameFolder(const std::filesystem::path& folder, std::vector<std::string>& missing);
+// A folder with neither, where the plug-in never reads a settings file:
+// --set and the window write nothing there.
+bool isNoGameFolder(const std::filesystem::path& folder);
 // Said first in a folder with neither: the one fix that makes every other matter.
 inline constexpr char notTheGameFolderFix[] =
     "this is not the game folder: run the checker in the game folder, or drag the game folder onto it";
