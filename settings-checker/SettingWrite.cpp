@@ -115,18 +115,27 @@ void putBackAfterAHalfReplace(const WritePaths& paths, const Versions& versions)
     }
 }
 
+// `replacement` takes the file's place, tried for a second, but only while
+// the file is still the version written: once another program has saved
+// over it, its save stands, nothing is replaced, and `theirs` says so.
+std::error_code replaceOurVersion(const WritePaths& paths, const Versions& versions, const fs::path& replacement,
+                                  bool& theirs) {
+    theirs = false;
+    return tryForASecond([&] {
+        if (!fileHolds(paths.file, versions.after)) {
+            theirs = true;
+            return std::error_code();
+        }
+        return systemError(replaceFileWith(paths.file.c_str(), replacement.c_str()));
+    });
+}
+
 // Another program saved between the last look and the replace, so the
 // version replaced is its: it goes back over ours, unless it has saved
 // again since: then that save stands, and nothing of ours is left.
 int putTheirSaveBack(const WritePaths& paths, const Versions& versions, std::ostream& out) {
     bool savedAgain = false;
-    const std::error_code putBack = tryForASecond([&] {
-        if (!fileHolds(paths.file, versions.after)) {
-            savedAgain = true;
-            return std::error_code();
-        }
-        return systemError(replaceFileWith(paths.file.c_str(), paths.backup.c_str()));
-    });
+    const std::error_code putBack = replaceOurVersion(paths, versions, paths.backup, savedAgain);
     out << "Nothing was set: another program saved " << paths.shown << " while the value was being set";
     if (savedAgain) {
         out << ", and has changed it again since: what it saved last stands. Set the value again.\n";
@@ -201,31 +210,21 @@ bool readsAsMeant(const Versions& versions, const std::vector<SettingValue>& val
 int undo(const WritePaths& paths, const Versions& versions, std::ostream& out) {
     std::error_code error;
     out << "The file written did not read as meant";
+    const auto theirSaveStands = [&] {
+        out << ", and another program has saved " << paths.shown << " since: what it saved stands.\n";
+        return 2;
+    };
     if (versions.created) {
-        if (!fileHolds(paths.file, versions.after)) {
-            out << ", and another program has saved " << paths.shown << " since: what it saved stands.\n";
-            return 2;
-        }
+        if (!fileHolds(paths.file, versions.after)) return theirSaveStands();
         fs::remove(paths.file, error);
         out << (error ? ", and it could not be removed: delete " + paths.shown + ", then set the value again.\n"
                       : ", so it is removed again.\n");
         return 2;
     }
-    // Only over our own version: a save by another program since stands.
     bool savedSince = false;
-    bool back = writeWhole(paths.fresh, versions.before) && !tryForASecond([&] {
-        if (!fileHolds(paths.file, versions.after)) {
-            savedSince = true;
-            return std::error_code();
-        }
-        return systemError(replaceFileWith(paths.file.c_str(), paths.fresh.c_str()));
-    });
-    if (savedSince) {
-        fs::remove(paths.fresh, error);
-        out << ", and another program has saved " << paths.shown << " since: what it saved stands.\n";
-        return 2;
-    }
+    bool back = writeWhole(paths.fresh, versions.before) && !replaceOurVersion(paths, versions, paths.fresh, savedSince);
     fs::remove(paths.fresh, error);
+    if (savedSince) return theirSaveStands();
     back = back && fileHolds(paths.file, versions.before);
     if (back) {
         out << ", so the previous version is back in its place.\n";
@@ -259,10 +258,6 @@ void reportSet(const WritePaths& paths, const Versions& versions, const std::vec
     }
     out << "A running game picks the new values up at its next pass.\n\n";
 }
-
-}  // namespace
-
-namespace {
 
 WritePaths writePathsOf(const std::string& path) {
     WritePaths paths;
