@@ -220,6 +220,6 @@ if(KELVANSPUR_WINE_TESTS)
             --soak --frames 100000 --workdir ${CMAKE_BINARY_DIR}/runs/soak)
   add_test(NAME Endurance.LiveEditsWhileThePluginReadsEveryFrame
     COMMAND kelvanspur-host $<TARGET_FILE:Kelvanspur> ${PROJECT_SOURCE_DIR}/scenarios/endurance/closed-gate.txt
-            --live-edits 10 --workdir ${CMAKE_BINARY_DIR}/runs/live-edits)
+            --live-edits 1000 --workdir ${CMAKE_BINARY_DIR}/runs/live-edits)
   set_tests_properties(Endurance.LiveEditsWhileThePluginReadsEveryFrame PROPERTIES RUN_SERIAL ON)
 endif()

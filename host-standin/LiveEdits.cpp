@@ -3,21 +3,22 @@
 #include <cstdio>
 
 #include "Host.h"
+#include "settings/Settings.h"
 
 namespace {
 
 
-// The versions differ in size, and so do their halves: a change always
-// changes the file's stamp, which a save of the same size within one tick
-// of the file system's clock would not.
-std::string speedLines(int version) {
-    const char* speed = version == 0 ? "1" : "2.5";
+// One version and the next differ in size, and so do their halves: a
+// change always changes the file's stamp, which a save of the same size
+// within one tick of the file system's clock would not.
+std::string speedLines(int code) {
+    const char* speed = code % 2 == 0 ? "1" : "2.5";
     return std::string("Speed_x: ") + speed + "\r\nSpeed_y: " + speed + "\r\nSpeed_z: " + speed + "\r\n";
 }
 
-std::string hoverLine(int version) {
+std::string hoverLine(int code) {
     char line[32];
-    std::snprintf(line, sizeof line, "bHover: 0x%X\r\n", LiveEdits::versionCodes[version]);
+    std::snprintf(line, sizeof line, "bHover: 0x%X\r\n", static_cast<unsigned>(code));
     return line;
 }
 
@@ -36,6 +37,12 @@ bool writeNewFile(const char* name, const std::string& text) {
 
 }  // namespace
 
+int LiveEdits::nextCode() {
+    const int code = versionBase + static_cast<int>(versionsMade++);
+    newestCode = code;
+    return code;
+}
+
 void LiveEdits::beginChange() {
     stableCode = -1;
     ++generation;
@@ -46,23 +53,24 @@ void LiveEdits::endChange(int code) {
     ++generation;
 }
 
-void LiveEdits::replaceWith(int version) {
-    if (!writeNewFile("settings.new", speedLines(version) + hoverLine(version))) return;
+// Wine, like Windows without POSIX rename semantics, will not replace a
+// file that any handle holds open, whatever its sharing, and the plug-in
+// holds it for each read. A refused save is tried again, as a player saves
+// again; a rename still refused after thousands of tries, a millisecond
+// apart, while the plug-in closes the file at the end of every read, or
+// refused for another reason, has failed.
+bool LiveEdits::renameOver(const std::string& text) {
+    if (!writeNewFile("settings.new", text)) return false;
     beginChange();
-    // Wine, like Windows without POSIX rename semantics, will not replace a
-    // file that any handle holds open, whatever its sharing, and the plug-in
-    // holds it for each read. A refused save is tried again, as a player
-    // saves again; a round whose rename is still refused after a while, or
-    // refused for another reason, has failed.
-    const ULONGLONG giveUpAt = GetTickCount64() + replaceRetryMs;
-    while (!stop) {
+    bool renamed = false;
+    for (long attempt = 1; !stop; ++attempt) {
         if (MoveFileExA("settings.new", settingsFile, MOVEFILE_REPLACE_EXISTING)) {
             ++replaces;
-            fileCode = versionCodes[version];
+            renamed = true;
             break;
         }
         const DWORD error = GetLastError();
-        if (error != ERROR_ACCESS_DENIED || GetTickCount64() > giveUpAt) {
+        if (error != ERROR_ACCESS_DENIED || attempt == replaceAttempts) {
             ++failedReplaces;
             lastError = error;
             break;
@@ -70,6 +78,20 @@ void LiveEdits::replaceWith(int version) {
         ++refusals;
         Sleep(1);
     }
+    return renamed;
+}
+
+void LiveEdits::replaceWith(int code) {
+    if (renameOver(speedLines(code) + hoverLine(code))) fileCode = code;
+    endChange(fileCode);
+}
+
+// A new file whose hover key fails and that does not begin with the file
+// it replaces, though it is longer: the hover key in force stays.
+void LiveEdits::replaceWithFailingValue() {
+    waitForTheVersionToBeRead();
+    if (stop) return;
+    renameOver(speedLines(1) + "bHover: 0x80000041\r\n");
     endChange(fileCode);
 }
 
@@ -96,27 +118,30 @@ HANDLE LiveEdits::beginSaveInPlace() {
     return file;
 }
 
-void LiveEdits::rewriteInPlace(int version) {
+void LiveEdits::rewriteInPlace(int code) {
     HANDLE file = beginSaveInPlace();
     if (file == INVALID_HANDLE_VALUE) return;
-    const bool written = writeAll(file, speedLines(version)) && writeAll(file, hoverLine(version));
+    const bool written = writeAll(file, speedLines(code)) && writeAll(file, hoverLine(code));
     CloseHandle(file);
     ++rewrites;
-    fileCode = versionCodes[version];
+    fileCode = code;
     endChange(written ? fileCode : -1);
 }
 
-void LiveEdits::waitForPasses(int count) {
-    const long until = passes + count;
+// A failing save leaves in force what the plug-in last read, which is the
+// file's version only once the plug-in has read it: the pass under way may
+// have read the file before the change, the next reads it, unless its stamp
+// is that of the version the plug-in read last, and so do the passes after
+// at the latest.
+void LiveEdits::waitForTheVersionToBeRead() {
+    const long until = passes + settingsReadAtLeastEvery + 2;
     while (!stop && passes < until) Sleep(0);
 }
 
-// The pass under way may have read the file before the change, the next
-// reads it, and the ones after find it unchanged. The first part of the
-// save is then read by `passes` passes, however many an editor's pause
-// between its writes lasts.
+// The first part of the save is read by `passes` passes, however many an
+// editor's pause between its writes lasts.
 void LiveEdits::saveFailingValueInParts(int passes) {
-    waitForPasses(3);
+    waitForTheVersionToBeRead();
     if (stop) return;
     halfWritten = HalfWritten::pauseAsked;
     while (!stop && halfWritten != HalfWritten::paused) Sleep(0);
@@ -125,7 +150,7 @@ void LiveEdits::saveFailingValueInParts(int passes) {
         halfWritten = HalfWritten::no;
         return;
     }
-    bool written = writeAll(file, speedLines(0) + "bHover: 0x8000004");
+    bool written = writeAll(file, speedLines(fileCode + 1) + "bHover: 0x8000004");
     halfWrittenPassesLeft = passes;
     halfWritten = HalfWritten::waitingForAPass;
     while (!stop && halfWritten != HalfWritten::read) Sleep(0);
@@ -138,10 +163,13 @@ void LiveEdits::saveFailingValueInParts(int passes) {
 }
 
 void LiveEdits::run() {
-    for (int round = 0; !stop; ++round) {
-        replaceWith(round % 2);
-        rewriteInPlace((round + 1) % 2);
-        if (round % 8 == 7) saveFailingValueInParts(1 + round / 8 % 5);
+    for (long round = 0; round < rounds && !stop; ++round) {
+        replaceWith(nextCode());
+        rewriteInPlace(nextCode());
+        if (round % 8 == 3) replaceWithFailingValue();
+        if (round % 8 == 7) saveFailingValueInParts(static_cast<int>(1 + round / 8 % 5));
         replaceControlFile();
+        ++roundsMade;
     }
+    finished = true;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // An editor that keeps changing the settings file while the plug-in reads it
 // every frame: by rename over it, as editors save, and by rewriting it in
-// place, in two writes with the hover key last. Each version of the file is
-// told apart by its hover key. Now and then an in-place save ends with a
-// hover key out of range, which fails: its first part, read half-written by
-// one to five passes, holds a key that does read, which must not stay.
+// place, in two writes with the hover key last, and now and then by a rename
+// of a file whose hover key fails. Every version of the file
+// has a hover key of its own, each higher than the one before, so a pass
+// that uses an earlier version shows. Every eighth round an in-place save
+// ends with a hover key out of range, which fails: its first part, read
+// half-written by one to five passes, holds a key that does read, which must
+// not stay.
 
 #include "WindowsHeaders.h"
 
@@ -12,14 +15,24 @@
 #include <string>
 
 struct LiveEdits {
-    static constexpr int versionCodes[2] = {0x41, 0x42};
+    // The scenario's own file, before the editor's first save.
+    static constexpr int firstCode = 0x41;
+    // The editor's versions: 0x1000, 0x1001, ... (four digits each, so that
+    // no version is as long as the half-written part below).
+    static constexpr int versionBase = 0x1000;
+    static constexpr long maxRounds = 30000;
     // "bHover: 0x8000004", the first part of the failing "bHover: 0x80000041".
     static constexpr int halfWrittenCode = 0x8000004;
-    std::atomic<bool> stop{false};
-    std::atomic<int> stableCode{0x41};  // the whole file's hover key; -1 while it changes
-    std::atomic<unsigned> generation{0};  // counts every start and end of a change
-    // How long a refused rename is tried again before the round counts as failed.
-    static constexpr ULONGLONG replaceRetryMs = 5000;
+    explicit LiveEdits(long rounds) : rounds(rounds) {}
+    const long rounds;
+    std::atomic<bool> stop{false};      // the runner gives up
+    std::atomic<bool> finished{false};  // every round made
+    std::atomic<long> roundsMade{0};
+    std::atomic<int> stableCode{firstCode};  // the whole file's hover key; -1 while it changes
+    std::atomic<int> newestCode{firstCode};  // the highest hover key any version has had so far
+    std::atomic<unsigned> generation{0};     // counts every start and end of a change
+    // How often a refused rename is tried again before the round counts as failed.
+    static constexpr long replaceAttempts = 2000;
     std::atomic<long> replaces{0}, failedReplaces{0}, refusals{0}, rewrites{0}, failedRewrites{0};
     std::atomic<long> controlReplaces{0}, failedControlReplaces{0};
     std::atomic<long> failingSaves{0};
@@ -30,18 +43,30 @@ struct LiveEdits {
     std::atomic<HalfWritten> halfWritten{HalfWritten::no};
     std::atomic<int> halfWrittenPassesLeft{0};
     std::atomic<unsigned long> lastError{0};
-    int fileCode = versionCodes[0];  // the version the file holds; the editor thread's own
+    int fileCode = firstCode;  // the version the file holds; the editor thread's own
+    long versionsMade = 0;     // the editor thread's own
 
-    // The editor thread: edits until stop is set.
+    static bool isVersionCode(int code) {
+        return code == firstCode || (code >= versionBase && code < versionBase + 2 * maxRounds);
+    }
+    // Versions of the same size: the speed lines go by the hover key's parity.
+    static bool sameSize(int code, int other) {
+        return code >= versionBase && other >= versionBase && code % 2 == other % 2;
+    }
+
+    // The editor thread: edits for `rounds` rounds, or until stop is set.
     void run();
 
 private:
+    int nextCode();
     void beginChange();
     void endChange(int code);
-    void replaceWith(int version);
+    bool renameOver(const std::string& text);
+    void replaceWith(int code);
+    void replaceWithFailingValue();
     void replaceControlFile();
     HANDLE beginSaveInPlace();
-    void rewriteInPlace(int version);
+    void rewriteInPlace(int code);
     void saveFailingValueInParts(int passes);
-    void waitForPasses(int count);
+    void waitForTheVersionToBeRead();
 };

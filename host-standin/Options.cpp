@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "LiveEdits.h"
 #include "Runner.h"
 
 Options parseOptions(int argc, char** argv) {
@@ -30,7 +31,10 @@ Options parseOptions(int argc, char** argv) {
             options.measurePasses = std::stoi(value());
             options.quiet = true;
         } else if (arg == "--live-edits") {
-            options.liveEditSeconds = std::stod(value());
+            options.liveEditRounds = std::stol(value());
+            if (options.liveEditRounds < 1 || options.liveEditRounds > LiveEdits::maxRounds) {
+                throw ScenarioError("--live-edits takes 1 to " + std::to_string(LiveEdits::maxRounds) + " rounds");
+            }
             options.quiet = true;
         } else if (arg.starts_with("--")) {
             throw ScenarioError("unknown option " + arg);
@@ -41,7 +45,7 @@ Options parseOptions(int argc, char** argv) {
     if (positional.size() != 2) {
         throw ScenarioError(
             "usage: kelvanspur-host PLUGIN.asi SCENARIO [--workdir DIR] [--trace FILE] [--plot FILE.svg] [--quiet]\n"
-            "       [--frames N] [--soak] [--live-edits SECONDS] [--measure PASSES]");
+            "       [--frames N] [--soak] [--live-edits ROUNDS] [--measure PASSES]");
     }
     options.plugin = std::filesystem::absolute(positional[0]).string();
     options.scenario = positional[1];

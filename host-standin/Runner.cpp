@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "LiveEdits.h"
+#include "settings/Settings.h"
 #include "Runner.h"
 
 namespace {
@@ -178,24 +179,47 @@ void soak(Run& run) {
 // What the passes of a live-edit run used, against what the file held.
 struct LivePasses {
     long passes = 0, stable = 0, halfWritten = 0, misread = 0;
+    int lastWholeCode = LiveEdits::firstCode;
+    unsigned stableGeneration = 0;
+    long passesSinceTheFileStood = 0;
     std::string firstMisread;
 };
 
-// Each pass uses the hover key of one whole version of the file, or the
-// half-written one while a save is under way; a pass that ran while the
+// The file around one pass.
+struct FileDuringPass {
+    bool stable;  // no change began or ended during the pass
+    int stableCode;
+    unsigned generation;
+    int newestCode;
+};
+
+// Each pass uses the hover key of one whole version of the file, never one
+// older than a pass before it used nor newer than the editor has made, or
+// the half-written one while a save is under way. A pass that ran while the
 // file stood still uses that version's, or, when its hover key fails, that
-// of the version before the save.
-void judgeLivePass(LivePasses& live, bool stable, int stableCode) {
+// of the version before the save; or for the first passes a version of the
+// same size, which within one tick of the file system's clock has the same
+// stamp.
+void judgeLivePass(LivePasses& live, const FileDuringPass& file) {
     ++live.passes;
     const int used = host.lastKeyPolled;
-    live.stable += stable;
-    live.halfWritten += used == LiveEdits::halfWrittenCode;
-    const bool whole = used == LiveEdits::versionCodes[0] || used == LiveEdits::versionCodes[1];
-    if ((!whole && (stable || used != LiveEdits::halfWrittenCode)) || (stable && used != stableCode)) {
-        if (live.misread++ == 0) {
-            live.firstMisread = "a pass used hover key " + std::to_string(used) +
-                                (stable ? " while the file held " + std::to_string(stableCode) : "");
-        }
+    const bool halfWritten = used == LiveEdits::halfWrittenCode;
+    live.halfWritten += halfWritten;
+    if (file.stable) {
+        ++live.stable;
+        live.passesSinceTheFileStood = file.generation == live.stableGeneration ? live.passesSinceTheFileStood + 1 : 1;
+        live.stableGeneration = file.generation;
+    }
+    const bool whole = LiveEdits::isVersionCode(used) && used <= file.newestCode && used >= live.lastWholeCode;
+    const bool sameStamp =
+        LiveEdits::sameSize(used, file.stableCode) && live.passesSinceTheFileStood <= settingsReadAtLeastEvery;
+    const bool right = file.stable ? used == file.stableCode || (whole && sameStamp) : whole || halfWritten;
+    if (whole) live.lastWholeCode = used;
+    if (!right && live.misread++ == 0) {
+        live.firstMisread = "pass " + std::to_string(live.passes) + " used hover key " + std::to_string(used) +
+                            (file.stable ? " while the file held " + std::to_string(file.stableCode)
+                                         : " while the file changed, after a pass had used " +
+                                               std::to_string(live.lastWholeCode));
     }
 }
 
@@ -213,42 +237,52 @@ void checkLastSaveStands(Run& run, const LiveEdits& edits) {
     }
 }
 
-void reportLiveEdits(Run& run, const LiveEdits& edits, const LivePasses& live) {
-    std::printf("live edits: %ld passes (%ld while the file stood still), %ld misread; %ld renames over the file, "
-                "%ld refusals tried again, %ld failed; %ld rewrites in place, %ld failed; "
-                "%ld opens by the plug-in (%.0f a second), %ld without sharing read, write and delete; %ld renames "
+void reportLiveEdits(Run& run, const LiveEdits& edits, const LivePasses& live, double seconds) {
+    std::printf("live edits: %ld of %ld rounds in %.1f s; %ld passes (%ld while the file stood still), %ld misread; "
+                "%ld renames over the file, %ld refusals tried again, %ld failed; %ld rewrites in place, %ld failed; "
+                "%ld opens by the plug-in, %ld without sharing read, write and delete; %ld renames "
                 "over a file nobody opens, %ld failed; %ld saves in place whose hover key fails, %ld passes that "
                 "used one half-written\n",
-                live.passes, live.stable, live.misread, edits.replaces.load(), edits.refusals.load(),
-                edits.failedReplaces.load(), edits.rewrites.load(), edits.failedRewrites.load(),
-                settingsFileWatch.opens.load(), settingsFileWatch.opens.load() / run.options.liveEditSeconds,
+                edits.roundsMade.load(), edits.rounds, seconds, live.passes, live.stable, live.misread,
+                edits.replaces.load(), edits.refusals.load(), edits.failedReplaces.load(), edits.rewrites.load(),
+                edits.failedRewrites.load(), settingsFileWatch.opens.load(),
                 settingsFileWatch.opensWithoutFullSharing.load(), edits.controlReplaces.load(),
                 edits.failedControlReplaces.load(), edits.failingSaves.load(), live.halfWritten);
     if (edits.failedControlReplaces > 0) run.failures.push_back("a rename over a file nobody opens failed");
     if (edits.failedReplaces > 0 || edits.failedRewrites > 0) {
         run.failures.push_back("an edit of the settings file failed while the plug-in read it (error " +
-                               std::to_string(edits.lastError.load()) + "; a rename is tried again for " +
-                               std::to_string(LiveEdits::replaceRetryMs) + " ms)");
+                               std::to_string(edits.lastError.load()) + "; a refused rename is tried " +
+                               std::to_string(LiveEdits::replaceAttempts) + " times)");
     }
     if (live.misread > 0) {
         run.failures.push_back(std::to_string(live.misread) + " passes misread the file: " + live.firstMisread);
     }
-    if (live.passes < 1000 || live.stable < 100 || edits.replaces < 100 || edits.failingSaves < 10 ||
-        live.halfWritten < 10) {
-        run.failures.push_back("too few passes or edits to tell");
+    if (!edits.finished) {
+        run.failures.push_back("the editor made only " + std::to_string(edits.roundsMade.load()) + " of " +
+                               std::to_string(edits.rounds) + " rounds in " +
+                               std::to_string(static_cast<long>(liveEditBoundSeconds)) + " s");
+    }
+    // Every eighth round is a failing save, read half-written by one to five passes.
+    if (edits.failingSaves < edits.rounds / 8 || live.halfWritten < edits.rounds / 8) {
+        run.failures.push_back("too few failing saves or half-written reads to tell");
     }
 }
 
-// Frames for as many seconds as asked while an editor thread keeps saving
-// the settings file; an editor's save in place is read half-written by as
-// many passes as it asks, which the two hooks around the step arrange.
+// Frames while an editor thread saves the settings file for as many rounds
+// as asked; an editor's save in place is read half-written by as many
+// passes as it asks, which the two hooks around the step arrange. The run
+// is judged by what happened, however long it takes, up to a bound that
+// only a hang reaches.
 void liveEditRun(Run& run) {
-    LiveEdits edits;
+    constexpr long passesWhileTheEditorLags = 500;
+    LiveEdits edits(run.options.liveEditRounds);
     std::thread editor([&edits] { edits.run(); });
     LivePasses live;
     unsigned generationBefore = 0;
     int stableBefore = 0;
     bool readsHalfWritten = false;
+    unsigned lastGeneration = 0;
+    long passesWithoutChange = 0;
     const auto beforeStep = [&] {
         generationBefore = edits.generation;
         stableBefore = edits.stableCode;
@@ -265,16 +299,28 @@ void liveEditRun(Run& run) {
             while (edits.halfWritten != LiveEdits::HalfWritten::no) Sleep(0);
         }
         ++edits.passes;
-        judgeLivePass(live, stableBefore >= 0 && edits.generation == generationBefore, stableBefore);
+        judgeLivePass(live, {.stable = stableBefore >= 0 && edits.generation == generationBefore,
+                             .stableCode = stableBefore,
+                             .generation = generationBefore,
+                             .newestCode = edits.newestCode});
+        // The editor's thread gets the processor whenever it lags far behind,
+        // however busy the machine is.
+        if (edits.generation != lastGeneration) {
+            lastGeneration = edits.generation;
+            passesWithoutChange = 0;
+        } else if (++passesWithoutChange > passesWhileTheEditorLags) {
+            Sleep(1);
+        }
     };
-    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(run.options.liveEditSeconds * 1000);
-    for (int frame = 0; GetTickCount64() < end && host.entry != nullptr; ++frame) {
+    const ULONGLONG start = GetTickCount64();
+    const ULONGLONG bound = start + static_cast<ULONGLONG>(liveEditBoundSeconds * 1000);
+    for (int frame = 0; !edits.finished && GetTickCount64() < bound && host.entry != nullptr; ++frame) {
         playFrame(run, frame, beforeStep, afterStep);
     }
     edits.stop = true;
     editor.join();
     checkLastSaveStands(run, edits);
-    reportLiveEdits(run, edits, live);
+    reportLiveEdits(run, edits, live, static_cast<double>(GetTickCount64() - start) / 1000);
 }
 
 // What the plug-in must never do, whatever the mode.
@@ -297,7 +343,7 @@ RunResult playMode(Run& run) {
         measure(run.options.measurePasses, run.scenario.settings.value_or("bHover: 0x41"));
         return {};
     }
-    if (run.options.liveEditSeconds > 0) {
+    if (run.options.liveEditRounds > 0) {
         liveEditRun(run);
         return {};
     }

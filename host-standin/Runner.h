@@ -13,6 +13,8 @@
 #include "Host.h"
 
 inline constexpr double frameMs = 1000.0 / 60.0;
+// A live-edit run that has not made its rounds by then has hung.
+inline constexpr double liveEditBoundSeconds = 900;
 
 struct Options {
     std::string plugin;
@@ -23,7 +25,7 @@ struct Options {
     bool quiet = false;
     int frames = -1;         // overrides the scenario's
     bool soak = false;       // keep no frame records; count the plug-in's heap
-    double liveEditSeconds = 0;
+    long liveEditRounds = 0;  // rounds of the live-edit run's editor
     int measurePasses = 0;   // time closed-gate passes against a bare read of the file
 };
 
