@@ -90,7 +90,8 @@ if(KELVANSPUR_WINE_TESTS)
     string(MAKE_C_IDENTIFIER "${device}" device_name)
     add_test(NAME SettingsCheckExe.NamesADevice.${device_name}
       COMMAND ${checker} 2 "cannot be read: it is a device, not a settings file" ${checker_exe} ${device})
-    set_tests_properties(SettingsCheckExe.NamesADevice.${device_name} PROPERTIES TIMEOUT 60)
+    # Only a read that blocks reaches this bound.
+    set_tests_properties(SettingsCheckExe.NamesADevice.${device_name} PROPERTIES TIMEOUT 300)
   endforeach()
 
   # A game folder named in any script, given as the argument, as a file
@@ -205,11 +206,19 @@ if(KELVANSPUR_WINE_TESTS)
   # by delete and create, and after a pause with the file empty: no save lost.
   add_executable(set-while-editing tests/wine/SetWhileEditing.cpp)
   target_link_options(set-while-editing PRIVATE -municode -static -static-libgcc -static-libstdc++)
-  add_test(NAME SettingsCheckExe.NeverLosesAnEditorsSave
-    COMMAND ${checker} 0 "[^0-9]0 whose words did not match; .*, 0 lost" ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
-            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:set-while-editing> $<TARGET_FILE:kelvanspur-settings-check> 300
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/set-while-editing)
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/set-while-editing)
+  # The test command runs the short race; scripts/flake-check.sh the long
+  # one too (label "long").
+  foreach(race IN ITEMS "Short;60" "Long;300")
+    list(GET race 0 length)
+    list(GET race 1 calls)
+    add_test(NAME SettingsCheckExe.NeverLosesAnEditorsSave.${length}
+      COMMAND ${checker} 0 "[^0-9]0 whose words did not match; .*, 0 lost" ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
+              ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:set-while-editing> $<TARGET_FILE:kelvanspur-settings-check>
+              ${calls}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/set-while-editing-${length})
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/set-while-editing-${length})
+  endforeach()
+  set_tests_properties(SettingsCheckExe.NeverLosesAnEditorsSave.Long PROPERTIES LABELS long)
 
   # Endurance: 100,000 frames with a grab, a throw and a carry every ten
   # seconds, the plug-in's heap the same at the end as after frame 1000; and
@@ -222,4 +231,16 @@ if(KELVANSPUR_WINE_TESTS)
     COMMAND kelvanspur-host $<TARGET_FILE:Kelvanspur> ${PROJECT_SOURCE_DIR}/scenarios/endurance/closed-gate.txt
             --live-edits 1000 --workdir ${CMAKE_BINARY_DIR}/runs/live-edits)
   set_tests_properties(Endurance.LiveEditsWhileThePluginReadsEveryFrame PROPERTIES RUN_SERIAL ON)
+
+  # One Wine server for the whole run, made ready before the first test:
+  # otherwise the first tests wait for the prefix to be made, and a test may
+  # start a program just as the server shuts down.
+  get_property(wine_tests DIRECTORY PROPERTY TESTS)
+  add_test(NAME Wine.ServerStarts COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
+           --start-server)
+  add_test(NAME Wine.ServerStops COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
+           --stop-server)
+  set_tests_properties(Wine.ServerStarts PROPERTIES FIXTURES_SETUP wine)
+  set_tests_properties(Wine.ServerStops PROPERTIES FIXTURES_CLEANUP wine)
+  set_tests_properties(${wine_tests} PROPERTIES FIXTURES_REQUIRED wine)
 endif()

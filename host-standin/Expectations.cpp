@@ -94,9 +94,9 @@ std::string hoverKeyOrOpens(const Expectation& e) {
     for (int frame = from; frame <= to; ++frame) {
         const FrameRecord& record = e.frameAt(frame);
         opens += record.settingsOpens;
-        if (key && record.hoverKeyPolled != expected) {
+        if (key && record.firstKeyPolled != expected) {
             char code[16];
-            std::snprintf(code, sizeof code, "%X", record.hoverKeyPolled);
+            std::snprintf(code, sizeof code, "%X", record.firstKeyPolled);
             return "frame " + std::to_string(frame) + " polled hover key " + code;
         }
     }

@@ -194,7 +194,7 @@ SHORT WINAPI standInGetKeyState(int virtualKey) {
     if (host.recordCalls) {
         host.activity.calls.push_back("GetKeyState(" + std::to_string(virtualKey) + ") -> " + (down ? "down" : "up"));
     }
-    if (down && host.activity.steered) host.activity.throwKeyDownAfterSteer = true;
+    if (down && host.activity.steered) host.activity.windingUp = true;
     // As Windows reports a key that is down: the high bit and bit 0x80.
     return down ? static_cast<SHORT>(0xFF80) : 0;
 }
@@ -217,13 +217,8 @@ HANDLE WINAPI watchedCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECUR
     constexpr DWORD fullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     if ((share & fullSharing) != fullSharing) ++settingsFileWatch.opensWithoutFullSharing;
     ++settingsFileWatch.opens;
-    settingsFileWatch.holding = 1;
     HANDLE file = systemCreateFileA(name, access, share, security, disposition, flags, copyFrom);
-    if (file == INVALID_HANDLE_VALUE) {
-        settingsFileWatch.holding = 0;
-    } else {
-        settingsFileWatch.handle = file;
-    }
+    if (file != INVALID_HANDLE_VALUE) settingsFileWatch.handle = file;
     return file;
 }
 
@@ -235,10 +230,7 @@ BOOL WINAPI watchedCloseHandle(HANDLE object) {
         settingsFileWatch.extraReadThisOpen = false;
     }
     const BOOL closed = systemCloseHandle(object);
-    if (settings) {
-        settingsFileWatch.handle = INVALID_HANDLE_VALUE;
-        settingsFileWatch.holding = 0;
-    }
+    if (settings) settingsFileWatch.handle = INVALID_HANDLE_VALUE;
     return closed;
 }
 

@@ -18,7 +18,7 @@ using KeyboardHandlerFunction = void (*)(DWORD, WORD, BYTE, BOOL, BOOL, BOOL, BO
 struct ScriptActivity {
     std::vector<std::string> calls;
     bool steered = false;          // firing suppressed with 1
-    bool throwKeyDownAfterSteer = false;
+    bool windingUp = false;        // a key polled down after steering: the throw key
     bool threw = false;            // firing released with 0
     bool carried = false;
     std::int32_t moved = 0;
@@ -52,10 +52,9 @@ struct HostState {
 
 extern HostState host;
 
-// When the plug-in holds its settings file open, how it opened it, how often
-// it asked for the file's attributes and read it, and a read of it to fail.
+// How the plug-in opened its settings file, how often it asked for the
+// file's attributes and read it, and a read of it to fail.
 struct SettingsFileWatch {
-    std::atomic<int> holding{0};
     std::atomic<long> opens{0};
     std::atomic<long> opensWithoutFullSharing{0};
     std::atomic<long> attributeQueries{0};

@@ -8,7 +8,7 @@ std::string phaseOf(const ScriptActivity& activity, bool ran) {
     if (!ran) return "pause";
     if (activity.threw) return "throw";
     if (activity.carried) return "carry";
-    if (activity.steered) return activity.throwKeyDownAfterSteer ? "windup" : "hold";
+    if (activity.steered) return activity.windingUp ? "windup" : "hold";
     return "idle";
 }
 

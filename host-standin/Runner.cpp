@@ -130,7 +130,7 @@ RunResult playScenario(Run& run) {
                            .velocities = {},
                            .notices = host.activity.notices,
                            .calls = host.activity.calls,
-                           .hoverKeyPolled = host.firstKeyPolled,
+                           .firstKeyPolled = host.firstKeyPolled,
                            .settingsOpens = settingsFileWatch.opens - opensBefore};
         for (const auto& [handle, entity] : run.world.entities) {
             record.positions[handle] = entity.position;

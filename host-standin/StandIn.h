@@ -85,7 +85,7 @@ struct FrameRecord {
     std::map<std::int32_t, Vec3> velocities;
     std::vector<std::string> notices;
     std::vector<std::string> calls;
-    int hoverKeyPolled = -1;  // the first key the step polled
+    int firstKeyPolled = -1;  // the first key the step polled: the hover key in a pass that tests the gate
     long settingsOpens = 0;   // times the plug-in opened its settings file
 };
 

@@ -27,7 +27,8 @@ run_ctest "$build/native"
 run_ctest "$build/native-sanitized"
 # The scalar build makes only the unit tests; its other tests are NOT_BUILT.
 run_ctest "$build/native-scalar" -E NOT_BUILT
-run_ctest "$build/windows"
+# The long race of --set against an editor is scripts/flake-check.sh's.
+run_ctest "$build/windows" -LE long
 run_ctest "$build/fuzz"
 echo "Fuzzing the settings reader for ${FUZZ_SECONDS:-60} s"
 run_fuzz "${FUZZ_SECONDS:-60}"

@@ -27,7 +27,7 @@ struct Finding {
 };
 
 struct KeyCodeFinding {
-    const SettingDescription* setting = nullptr;  // bHover or bThrow
+    const SettingDescription* setting = nullptr;  // a key-code setting of the table
     std::string token;  // stored by the line; empty: nothing after the colon
     std::string read;   // the characters that made the number
     ValueFailure failure = ValueFailure::none;

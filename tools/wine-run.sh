@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine, unattended and quiet, in a Wine prefix
 # of the project's own that it makes once: wine-run.sh PREFIX PROGRAM [ARGS].
+# wine-run.sh PREFIX --start-server makes the prefix and keeps its Wine
+# server running until wine-run.sh PREFIX --stop-server, so that the tests
+# between never race a server that starts or shuts down.
 set -euo pipefail
 # Wine takes only an absolute prefix.
 prefix=$(realpath -m "$1")
@@ -22,4 +25,12 @@ if [ ! -e "$prefix/.ready" ]; then
         fi
     ) 9>"$prefix.lock"
 fi
+case "$1" in
+    --start-server)
+        # The server, and the services that the first program starts, hold
+        # no test's output open: a test's output ends when its program does.
+        wineserver -p </dev/null >/dev/null 2>&1
+        exec wine cmd /c exit </dev/null >/dev/null 2>&1 ;;
+    --stop-server) exec wineserver -k ;;
+esac
 exec wine "$@"
