@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "settings/ContentHash.h"
@@ -51,6 +52,30 @@ TEST(ContentHash, TellsEditsApart) {
     EXPECT_NE(edited([](std::string& t) { t += '\0'; }), original) << "a NUL appended";
     EXPECT_NE(edited([](std::string& t) { t.pop_back(); }), original) << "the last byte gone";
     EXPECT_NE(hashInPieces("", 1), hashInPieces(std::string(1, '\0'), 1));
+}
+
+// Two files with the same words, each in its lane but in other blocks: the
+// order of the blocks counts in every lane, not only the first.
+TEST(ContentHash, TellsWordsSwappedBetweenBlocksApartInEveryLane) {
+    const std::string text = sampleText(4 * contentHashBlock + 10);
+    const std::uint64_t original = hashInPieces(text, text.size());
+    for (std::size_t lane = 0; lane < contentHashLanes; ++lane) {
+        for (std::size_t block = 1; block < 4; ++block) {
+            std::string swapped = text;
+            const std::size_t word = lane * sizeof(std::uint64_t);
+            std::swap_ranges(swapped.begin() + static_cast<std::ptrdiff_t>(word),
+                             swapped.begin() + static_cast<std::ptrdiff_t>(word + sizeof(std::uint64_t)),
+                             swapped.begin() + static_cast<std::ptrdiff_t>(block * contentHashBlock + word));
+            EXPECT_NE(hashInPieces(swapped, swapped.size()), original) << "lane " << lane << ", block " << block;
+        }
+    }
+}
+
+// The value itself, written out: a build with SSE2 and one without give the
+// same, so that neither takes one version for the beginning of another.
+TEST(ContentHash, GivesTheSameValueWithAndWithoutVectorRegisters) {
+    EXPECT_EQ(hashInPieces(sampleText(1000), 1000), 0x50101d6b41eb952cull);
+    EXPECT_EQ(hashInPieces("bHover: 0x45\r\nbThrow: 0x01\r\n", 3), 0x40735b866253b290ull);
 }
 
 }  // namespace

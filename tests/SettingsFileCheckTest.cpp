@@ -132,21 +132,26 @@ TEST_F(SettingsFileCheck, AReadThatFailsPartWayIsDoneAgainByTheNextPass) {
 
 // One state of the file, which the next pass finds.
 struct FileState {
-    enum Kind { write, unchanged, removed, folder } kind = write;
+    enum Kind { write, unchanged, removed, folder, held } kind = write;
     std::string bytes;
 };
 FileState saved(std::string bytes) { return {FileState::write, std::move(bytes)}; }
 const FileState unchanged{FileState::unchanged};
 const FileState removed{FileState::removed};
 const FileState folder{FileState::folder};
+// An editor holds the file open without sharing it: it is there, with a
+// new stamp, but cannot be opened.
+const FileState held{FileState::held};
 
 void make(const FileState& file) {
+    fakeHost().files.openFails = file.kind == FileState::held;
     switch (file.kind) {
     case FileState::write:
         fs::remove_all(settingsFileName);
         writeSettingsFile(file.bytes);
         break;
     case FileState::unchanged: break;
+    case FileState::held: fs::last_write_time(settingsFileName, fs::last_write_time(settingsFileName) + 1s); break;
     case FileState::removed: fs::remove_all(settingsFileName); break;
     case FileState::folder:
         fs::remove_all(settingsFileName);
@@ -197,10 +202,14 @@ TEST_F(SettingsFileCheck, AValueGoesBackOnlyPastAVersionThatBeganTheNext) {
         {"half-written, a folder in its place, then the finished file",
          {saved("bThrow: 8"), folder, saved("bThrow: 80000000\n")}, 0x51, 0x52, 0.25f},
         {"half-written, then a folder", {saved("bThrow: 8"), folder}, 0x51, 0x08, 0.25f},
+        {"half-written, held open by the editor, then the finished file",
+         {saved("bThrow: 8"), held, saved("bThrow: 80000000\n")}, 0x51, 0x52, 0.25f},
+        {"half-written, then held open", {saved("bThrow: 8"), held}, 0x51, 0x08, 0.25f},
         {"truncated to nothing, then a save that lacks a setting", {saved(""), saved("bHover: 45\n")}, 0x45, 0x52,
          0.25f},
     };
     for (const Case& c : cases) {
+        fakeHost().files.openFails = false;
         fs::remove_all(settingsFileName);
         writeSettingsFile(a);
         state = {};

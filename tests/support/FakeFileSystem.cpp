@@ -17,6 +17,7 @@ FileHandle openForReading(const char* path) {
     FakeFiles& files = fakeHost().files;
     ++files.opens;
     files.readsThisOpen = 0;
+    if (files.openFails) return noFile;
     if (files.memory) {
         if (!files.memory->exists) return noFile;
         files.memory->readAt = 0;

@@ -69,6 +69,7 @@ struct FakeFiles {
     int failRead = 0;  // the read of this number, within one open, fails; once
     int readsThisOpen = 0;
     bool stampUnknown = false;  // attributes that can't be had, of a file that is there
+    bool openFails = false;     // the file is there, but no open of it succeeds (held without sharing)
     std::optional<MemoryFile> memory;
 };
 
