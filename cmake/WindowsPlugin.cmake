@@ -86,10 +86,16 @@ if(KELVANSPUR_WINE_TESTS)
     WORKING_DIRECTORY ${fixtures}/txt-only)
 
   # A device is named at once, never read: reading COM1 would block for good.
-  foreach(device IN ITEMS COM1 AUX CON NUL PRN LPT1 "C:\\Game\\COM1.ini" "\\\\.\\pipe\\kelvanspur")
+  # Each reserved name, alone, with an extension and in a folder, and a pipe.
+  set(devices "\\\\.\\pipe\\kelvanspur")
+  foreach(name IN ITEMS CON PRN AUX NUL COM1 COM2 COM3 COM4 COM5 COM6 COM7 COM8 COM9
+                         LPT1 LPT2 LPT3 LPT4 LPT5 LPT6 LPT7 LPT8 LPT9)
+    list(APPEND devices ${name} ${name}.ini "C:\\Game\\${name}.ini")
+  endforeach()
+  foreach(device IN LISTS devices)
     string(MAKE_C_IDENTIFIER "${device}" device_name)
     add_test(NAME SettingsCheckExe.NamesADevice.${device_name}
-      COMMAND ${checker} 2 "cannot be read: it is a device, not a settings file" ${checker_exe} ${device})
+      COMMAND ${checker} 2 "cannot be read: it is a device, not a settings file" ${checker_exe} "${device}")
     # Only a read that blocks reaches this bound.
     set_tests_properties(SettingsCheckExe.NamesADevice.${device_name} PROPERTIES TIMEOUT 300)
   endforeach()

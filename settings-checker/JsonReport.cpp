@@ -25,6 +25,7 @@ const char* failureName(ValueFailure failure) {
 
 // Why the file cannot be read, as a stable code.
 const char* unreadableCode(const SettingsCheck& check) {
+    if (check.readFailed) return "readFailed";
     switch (check.problem) {
         case FileProblem::none: return "readFailed";
         case FileProblem::missing: return "notThere";

@@ -74,6 +74,7 @@ SettingsCheck checkSettingsBytes(const std::string& given, const FileBytes& file
         for (LineFinding& line : check.lines) noteCommentedLine(line, check);
     } else {
         check.problem = file.readFailed ? FileProblem::unreadable : file.problem;
+        check.readFailed = file.readFailed;
         check.unreadableReason = whyUnreadable(file);
         check.unreadableFix = fixFor(check.problem);
     }

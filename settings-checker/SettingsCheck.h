@@ -59,6 +59,7 @@ struct SettingsCheck {
     std::string fullPath;  // the file checked
     bool readable = true;
     FileProblem problem = FileProblem::none;  // when not readable
+    bool readFailed = false;                  // opened, but reading it failed part-way
     std::string unreadableReason;            // why not, in words
     std::string unreadableFix;
     TextEncoding encoding = TextEncoding::bytes;

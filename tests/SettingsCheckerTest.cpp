@@ -15,6 +15,7 @@
 #include "CheckText.h"
 #include "SettingsCheck.h"
 #include "VirtualKeyNames.h"
+#include "support/FakeHost.h"
 #include "support/TempDirectory.h"
 #include "support/TestFiles.h"
 
@@ -361,6 +362,48 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
             EXPECT_NE(last.find("What to do:\n"), std::string::npos) << c.what << ":\n" << last;
             EXPECT_NE(last.find(c.toDo), std::string::npos) << c.what << ": no \"" << c.toDo << "\" in\n" << last;
         }
+    }
+}
+
+// The codes that tools match on, for each way a file cannot be read and
+// for the findings of a line that the fixture's answer does not hold.
+TEST(SettingsChecker, JsonNamesEachUnreadableFileAndEachFindingByItsCode) {
+    const struct {
+        const char* what;
+        std::function<void()> make;  // in an empty working directory
+        int status;
+        const char* code;
+    } cases[] = {
+        {"no file", [] { gameFolder(); }, 2, "notThere"},
+        {"a folder in the file's place", [] { gameFolder(), fs::create_directory(settingsFileName); }, 2, "folder"},
+        {"a pipe in the file's place", [] { gameFolder(), ::mkfifo(settingsFileName, 0600); }, 2, "device"},
+        {"a read that fails",
+         [] { gameFolder(), write(settingsFileName, complete), fakeHost().files.failRead = 1; }, 2, "readFailed"},
+        {"a blank inside a number", [] { gameFolder(), write(settingsFileName, "Speed_x: 1 0\n"); }, 1,
+         "blankInNumber"},
+        {"a second setting after a value", [] { gameFolder(), write(settingsFileName, "bHover: 46  bThrow: 02\n"); },
+         1, "secondSetting"},
+        {"another language's hexadecimal", [] { gameFolder(), write(settingsFileName, "bHover: $46\n"); }, 1,
+         "otherHexPrefix"},
+        {"another language's hexadecimal in lower case",
+         [] { gameFolder(), write(settingsFileName, "bHover: &h46\n"); }, 1, "otherHexPrefix"},
+    };
+    for (const auto& c : cases) {
+        TempDirectory directory;
+        fakeHost().files = {};
+        c.make();
+        const CheckRun run = check({"--json"});
+        fakeHost().files = {};
+        EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out;
+        const nlohmann::json report = nlohmann::json::parse(run.out);
+        std::vector<std::string> codes;
+        if (report.contains("code")) codes.push_back(report["code"]);
+        for (const auto& finding : report.value("fileFindings", nlohmann::json::array())) codes.push_back(finding["code"]);
+        for (const auto& line : report.value("lines", nlohmann::json::array())) {
+            for (const auto& finding : line["findings"]) codes.push_back(finding["code"]);
+        }
+        EXPECT_NE(std::find(codes.begin(), codes.end(), c.code), codes.end()) << c.what << ": no " << c.code << " in\n"
+                                                                               << run.out;
     }
 }
 
