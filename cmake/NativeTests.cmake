@@ -41,7 +41,11 @@ add_executable(unit_tests
 )
 target_link_libraries(unit_tests PRIVATE kelvanspur_logic fake_host fake_files settings_checker
                       nlohmann_json::nlohmann_json rapidcheck GTest::gtest_main)
+# Windows' own list of virtual-key constants, as mingw-w64 ships it: the
+# checker's key names are tested against it.
+find_file(WINDOWS_WINUSER_HEADER winuser.h PATHS /usr/share/mingw-w64/include NO_DEFAULT_PATH)
 target_compile_definitions(unit_tests PRIVATE
+  WINUSER_HEADER="${WINDOWS_WINUSER_HEADER}"
   SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini"
   README_FILE="${PROJECT_SOURCE_DIR}/README.md"
   CHECKER_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures/checker"

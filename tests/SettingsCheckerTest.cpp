@@ -5,6 +5,7 @@
 #include <fstream>
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -449,6 +450,48 @@ TEST(SettingsChecker, EveryKeyNameRoundTrips) {
         EXPECT_FALSE(virtualKeyName(*code).empty()) << alias;
     }
     for (const char* digits : {"2", "45", "0x45"}) EXPECT_FALSE(virtualKeyCodeNamed(digits).has_value()) << digits;
+}
+
+std::string keyCodeHex(std::int32_t code) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(code));
+    return hex;
+}
+
+// Windows' constants, from its own header: each that names a key the
+// checker knows reads as that key, none as another, and each key of the
+// list that --keys prints is there with its plain name.
+TEST(SettingsChecker, ReadsWindowsKeyConstantsAsWindowsDefinesThem) {
+    std::ifstream header(WINUSER_HEADER);
+    ASSERT_TRUE(header) << "mingw-w64's winuser.h is needed: " << WINUSER_HEADER;
+    const std::regex define(R"(^#define (VK_[A-Z0-9_]+) +0x([0-9A-Fa-f]+)\b)");
+    const std::string list = keyCodeList();
+    int constants = 0;
+    for (std::string line; std::getline(header, line);) {
+        std::smatch match;
+        if (!std::regex_search(line, match, define)) continue;
+        ++constants;
+        const std::string constant = match[1];
+        const auto code = static_cast<std::int32_t>(std::stoul(match[2], nullptr, 16));
+        const std::string_view plain = virtualKeyName(code);
+        const auto read = virtualKeyCodeNamed(constant);
+        if (plain.empty()) {
+            EXPECT_FALSE(read.has_value()) << constant << " names no key the checker knows, yet reads";
+            continue;
+        }
+        EXPECT_EQ(read, code) << constant;
+        EXPECT_EQ(virtualKeyCodeNamed(plain), code) << constant << " named back as " << plain;
+        const std::size_t at = list.find(keyCodeHex(code) + " ");
+        if (at != std::string::npos) {
+            EXPECT_EQ(list.compare(at + 5, plain.size(), plain), 0) << constant << " in --keys";
+        }
+    }
+    EXPECT_GT(constants, 150);
+    // Left and right Alt apart, and every media, browser and launch key.
+    for (std::int32_t code = 0xA4; code <= 0xB7; ++code) {
+        const std::string entry = keyCodeHex(code) + " " + std::string(virtualKeyName(code));
+        EXPECT_NE(list.find(entry), std::string::npos) << entry << " in\n" << list;
+    }
 }
 
 TEST(SettingsChecker, AFolderStandsForTheSettingsFileInIt) {
