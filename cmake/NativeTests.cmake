@@ -25,7 +25,8 @@ add_library(fake_host STATIC tests/support/FakeHost.cpp tests/support/ReferenceS
 target_include_directories(fake_host PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests
                            ${PROJECT_SOURCE_DIR}/tests/support)
 
-add_executable(unit_tests
+# The test files, compiled once for the unit tests and their scalar twin.
+add_library(unit_test_objects OBJECT
   tests/SettingsTest.cpp
   tests/NativesTest.cpp
   tests/EntryTest.cpp
@@ -39,22 +40,39 @@ add_executable(unit_tests
   tests/ContentHashTest.cpp
   tests/SettingSequenceTest.cpp
 )
-target_link_libraries(unit_tests PRIVATE kelvanspur_logic fake_host fake_files settings_checker
-                      nlohmann_json::nlohmann_json rapidcheck GTest::gtest_main)
+target_link_libraries(unit_test_objects PRIVATE kelvanspur_logic fake_host settings_checker
+                      nlohmann_json::nlohmann_json rapidcheck GTest::gtest)
 # Windows' own list of virtual-key constants, as mingw-w64 ships it: the
 # checker's key names are tested against it.
 find_file(WINDOWS_WINUSER_HEADER winuser.h PATHS /usr/share/mingw-w64/include NO_DEFAULT_PATH)
-target_compile_definitions(unit_tests PRIVATE
+target_compile_definitions(unit_test_objects PRIVATE
   WINUSER_HEADER="${WINDOWS_WINUSER_HEADER}"
   SAMPLE_SETTINGS_FILE="${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini"
   README_FILE="${PROJECT_SOURCE_DIR}/README.md"
   CHECKER_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures/checker"
   KELVANSPUR_VERSION="${PROJECT_VERSION}")
 # Case tables leave trailing fields to their defaults on purpose.
-target_compile_options(unit_tests PRIVATE -Wno-missing-field-initializers)
+target_compile_options(unit_test_objects PRIVATE -Wno-missing-field-initializers)
+set(unit_test_libraries kelvanspur_logic fake_host fake_files settings_checker nlohmann_json::nlohmann_json rapidcheck
+    GTest::gtest_main)
+add_executable(unit_tests $<TARGET_OBJECTS:unit_test_objects>)
+target_link_libraries(unit_tests PRIVATE ${unit_test_libraries})
 # The random --set sequences: a thousand, the same every run
 # (RC_PARAMS="seed=20261225 max_success=10000" for ten thousand, about a minute).
 gtest_discover_tests(unit_tests PROPERTIES ENVIRONMENT "RC_PARAMS=seed=20261225 max_success=1000")
+
+# The same tests with the byte-by-byte key-name scan and hash that builds
+# without SSE2 use: only those two files are compiled again, and their
+# objects come before the library's own.
+if(NOT KELVANSPUR_SANITIZE AND NOT KELVANSPUR_SCALAR_SCAN)
+  add_library(scalar_scan OBJECT src/settings/NameScan.cpp src/settings/ContentHash.cpp)
+  target_include_directories(scalar_scan PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(scalar_scan PRIVATE KELVANSPUR_SCALAR_SCAN)
+  add_executable(unit_tests_scalar $<TARGET_OBJECTS:unit_test_objects> $<TARGET_OBJECTS:scalar_scan>)
+  target_link_libraries(unit_tests_scalar PRIVATE ${unit_test_libraries})
+  gtest_discover_tests(unit_tests_scalar TEST_PREFIX "ScalarScan."
+                       PROPERTIES ENVIRONMENT "RC_PARAMS=seed=20261225 max_success=1000")
+endif()
 
 # Heap use, with the allocator of the test program counted, against a host that does nothing.
 add_library(null_host STATIC tests/support/NullHost.cpp)

@@ -29,7 +29,9 @@ if [ "${1:-}" = "--build-dirs" ]; then
     else
         release "$root" "$build/windows" "$work/first"
     fi
-    release "$root" "$build/windows-again" "$work/second" -DKELVANSPUR_WINE_TESTS=OFF
+    # The second build makes what the release holds, and nothing else.
+    windows_targets="Kelvanspur kelvanspur-settings-check" release "$root" "$build/windows-again" "$work/second" \
+        -DKELVANSPUR_WINE_TESTS=OFF
 else
     for copy in first second; do
         git clone -q "$root" "$work/$copy-clone"

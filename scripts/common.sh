@@ -18,13 +18,15 @@ test_packages=(googletest libgtest-dev clang libclang-rt-14-dev libbenchmark-dev
     xvfb xdotool x11-apps x11-utils imagemagick)
 
 # build_windows [FOLDER [CMAKE OPTIONS...]]: the cross-compiled DLL, checker
-# and host stand-in, in $build/windows unless told otherwise.
+# and host stand-in, in $build/windows unless told otherwise; only the
+# targets in $windows_targets when that is set.
 build_windows() {
     local folder=${1:-$build/windows}
     shift || true
     cmake -S "$root" -B "$folder" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-    cmake --build "$folder" -j "$jobs"
+    # shellcheck disable=SC2086 # a list of target names
+    cmake --build "$folder" -j "$jobs" ${windows_targets:+--target $windows_targets}
 }
 
 # make_dist WINDOWS_BUILD DIST: the release from a Windows build: the four
@@ -66,13 +68,6 @@ build_native() {
 build_sanitized() {
     cmake -S "$root" -B "$build/native-sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANSPUR_SANITIZE=ON >/dev/null
     cmake --build "$build/native-sanitized" -j "$jobs"
-}
-
-# The unit tests again with the byte-by-byte key-name scan that builds
-# without SSE2 use, so that branch is built and tested too.
-build_scalar() {
-    cmake -S "$root" -B "$build/native-scalar" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANSPUR_SCALAR_SCAN=ON >/dev/null
-    cmake --build "$build/native-scalar" -j "$jobs" --target unit_tests
 }
 
 build_fuzz() {

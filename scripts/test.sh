@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the native unit tests against the fake host (plain, under
-# the sanitizers with the million-pass soak, and with the scalar key-name
-# scan), the checks on the real DLL and its release (same bytes from a second
+# Runs every test: the native unit tests against the fake host (plain, with
+# the scalar key-name scan and hash, and under the sanitizers with the
+# million-pass soak), the checks on the real DLL and its release (same bytes from a second
 # build), the real DLL end to end in the host stand-in under Wine, and
 # bounded fuzzing runs of the settings reader and of the checker
 # (FUZZ_SECONDS, 60 by default; CHECK_FUZZ_SECONDS, 30).
@@ -14,7 +14,6 @@ build_windows
 "$root/scripts/check-reproducible.sh" --build-dirs
 build_native
 build_sanitized
-build_scalar
 build_fuzz
 summary="$build/test-summary.log"
 : >"$summary"
@@ -25,8 +24,6 @@ run_ctest() {
 }
 run_ctest "$build/native"
 run_ctest "$build/native-sanitized"
-# The scalar build makes only the unit tests; its other tests are NOT_BUILT.
-run_ctest "$build/native-scalar" -E NOT_BUILT
 # The long race of --set against an editor is scripts/flake-check.sh's.
 run_ctest "$build/windows" -LE long
 run_ctest "$build/fuzz"
