@@ -370,6 +370,11 @@ int finish(Run& run, const RunResult& result) {
     if (!run.options.quiet) printStory(result, run.world, met);
     for (const std::string& failure : run.failures) std::printf("FAIL %s\n", failure.c_str());
     const Scenario& scenario = run.scenario;
+    // A measurement plays no frames and checks no expectation: its figures are the answer.
+    if (run.options.measurePasses > 0) {
+        std::printf("measured %d closed-gate passes; %zu failures\n", run.options.measurePasses, run.failures.size());
+        return run.failures.empty() ? 0 : 1;
+    }
     std::printf("%s: %d frames, %zu throws, %zu notices; %zu expectations, %zu failures\n",
                 scenario.title.empty() ? scenario.path.c_str() : scenario.title.c_str(), run.framesRun,
                 host.throws.size(), run.world.feed.size(), scenario.expectations.size(), run.failures.size());

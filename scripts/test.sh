@@ -27,10 +27,20 @@ run_ctest "$build/native-sanitized"
 # The long race of --set against an editor is scripts/flake-check.sh's.
 run_ctest "$build/windows" -LE long
 run_ctest "$build/fuzz"
-echo "Fuzzing the settings reader for ${FUZZ_SECONDS:-60} s"
-run_fuzz "${FUZZ_SECONDS:-60}"
-echo "Fuzzing the settings checker's whole run for ${CHECK_FUZZ_SECONDS:-30} s"
-run_fuzz "${CHECK_FUZZ_SECONDS:-30}" settings_check_fuzz
+# The two fuzzers side by side, each on a core of its own where there are two.
+echo "Fuzzing the settings reader for ${FUZZ_SECONDS:-60} s and the checker's whole run for ${CHECK_FUZZ_SECONDS:-30} s"
+run_fuzz "${FUZZ_SECONDS:-60}" >"$build/fuzz/reader.out" 2>&1 &
+reader=$!
+run_fuzz "${CHECK_FUZZ_SECONDS:-30}" settings_check_fuzz >"$build/fuzz/checker.out" 2>&1 &
+checker=$!
+fuzzing=0
+wait "$reader" || fuzzing=1
+wait "$checker" || fuzzing=1
+echo "The settings reader:"
+cat "$build/fuzz/reader.out"
+echo "The settings checker's whole run:"
+cat "$build/fuzz/checker.out"
+[ "$fuzzing" -eq 0 ]
 
 # Every ctest run above passed, or this line would not be reached.
 total=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$summary" | awk '{ sum += $1 } END { print sum }')
