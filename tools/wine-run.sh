@@ -27,8 +27,12 @@ if [ ! -e "$prefix/.ready" ]; then
 fi
 case "$1" in
     --start-server)
-        # The server, and the services that the first program starts, hold
-        # no test's output open: a test's output ends when its program does.
+        # A server of an earlier run that is still shutting down would take
+        # the first programs down with it: it is ended first. The server, and
+        # the services that the first program starts, hold no test's output
+        # open: a test's output ends when its program does.
+        wineserver -k 2>/dev/null || true
+        wineserver -w
         wineserver -p </dev/null >/dev/null 2>&1
         exec wine cmd /c exit </dev/null >/dev/null 2>&1 ;;
     --stop-server) exec wineserver -k ;;

@@ -28,12 +28,15 @@ xvfb=$!
 started=
 cleanup() {
     [ -z "$started" ] || kill "$started" 2>/dev/null || true
+    "$wine_run" "$prefix" --stop-server 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
     wait 2>/dev/null || true
 }
 trap cleanup EXIT
 export DISPLAY=":$display"
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# The prefix's server for this run alone, started on this display.
+KELVANSPUR_DISPLAY=$DISPLAY "$wine_run" "$prefix" --start-server
 
 # As a double-click starts it: Wine opens its console window, 80 by 25.
 KELVANSPUR_DISPLAY=$DISPLAY "$wine_run" "$prefix" start /wait kelvanspur-settings-check.exe >start.log 2>&1 &
@@ -47,7 +50,12 @@ wait_until() {
     fail "$what"
 }
 window=
-find_window() { window=$(xdotool search --name 'kelvanspur-settings-check' 2>/dev/null | head -1); [ -n "$window" ]; }
+find_window() {
+    window=$(xdotool search --name 'kelvanspur-settings-check' 2>/dev/null | head -1)
+    [ -n "$window" ] && return 0
+    kill -0 "$started" 2>/dev/null || fail "the checker ended before its window opened: $(cat start.log)"
+    return 1
+}
 wait_until "no console window opened" find_window
 holds() { [ "$(od -An -c Kelvanspur_by_MUSKATI.ini | tr -d ' \n')" = "$1" ]; }
 convert=$(command -v /usr/bin/convert || command -v convert)
