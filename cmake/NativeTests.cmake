@@ -58,7 +58,7 @@ set(unit_test_libraries kelvanspur_logic fake_host fake_files settings_checker n
 add_executable(unit_tests $<TARGET_OBJECTS:unit_test_objects>)
 target_link_libraries(unit_tests PRIVATE ${unit_test_libraries})
 # The random --set sequences: a thousand, the same every run
-# (RC_PARAMS="seed=20261225 max_success=10000" for ten thousand, about a minute).
+# (RC_PARAMS="seed=20261225 max_success=10000" for ten thousand: the guide says how long).
 gtest_discover_tests(unit_tests PROPERTIES ENVIRONMENT "RC_PARAMS=seed=20261225 max_success=1000")
 
 # The same tests with the byte-by-byte key-name scan and hash that builds

@@ -33,63 +33,91 @@ void printUsage(std::ostream& out) {
 
 }  // namespace
 
-int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, int width,
-                     std::string* checked) {
+namespace {
+
+struct CommandLine {
     bool json = false;
-    std::string path = settingsFileName;
-    bool pathGiven = false;
     bool force = false;
+    bool pathGiven = false;
+    std::string path = settingsFileName;
     std::vector<SettingValue> values;
+};
+
+// --version, --keys and --help are answered at once.
+std::optional<int> answerAtOnce(const std::string& argument, std::ostream& out) {
+    if (argument == "--version") {
+        out << "kelvanspur-settings-check " KELVANSPUR_VERSION "\n";
+    } else if (argument == "--keys") {
+        out << keyCodeList();
+    } else if (asksForHelp(argument)) {
+        printUsage(out);
+    } else {
+        return std::nullopt;
+    }
+    return 0;
+}
+
+// One --set SETTING=VALUE or --set=SETTING=VALUE, from argument i on.
+bool takeSetting(const std::vector<std::string>& arguments, std::size_t& i, CommandLine& line, std::ostream& err) {
+    const std::string& argument = arguments[i];
+    if (argument == "--set" && i + 1 == arguments.size()) {
+        err << "kelvanspur-settings-check: --set needs SETTING=VALUE (see --help)\n";
+        return false;
+    }
+    const std::string request = argument == "--set" ? arguments[++i] : argument.substr(6);
+    std::string why;
+    const std::optional<SettingValue> value = settingValueOf(request, why);
+    if (!value) {
+        err << "kelvanspur-settings-check: " << printable(why) << "; nothing was written\n";
+        return false;
+    }
+    line.values.push_back(*value);
+    return true;
+}
+
+// The command line read into `line`; or the exit status of an answer
+// already given, or of a command line refused.
+std::optional<int> readCommandLine(const std::vector<std::string>& arguments, CommandLine& line, std::ostream& out,
+                                   std::ostream& err) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--set" || argument.starts_with("--set=")) {
-            if (argument == "--set" && i + 1 == arguments.size()) {
-                err << "kelvanspur-settings-check: --set needs SETTING=VALUE (see --help)\n";
-                return usageErrorStatus;
-            }
-            const std::string request = argument == "--set" ? arguments[++i] : argument.substr(6);
-            std::string why;
-            const std::optional<SettingValue> value = settingValueOf(request, why);
-            if (!value) {
-                err << "kelvanspur-settings-check: " << printable(why) << "; nothing was written\n";
-                return usageErrorStatus;
-            }
-            values.push_back(*value);
-        } else if (argument == "--force") {
-            force = true;
-        } else if (argument == "--json") {
-            json = true;
-        } else if (argument == "--version") {
-            out << "kelvanspur-settings-check " KELVANSPUR_VERSION "\n";
-            return 0;
-        } else if (argument == "--keys") {
-            out << keyCodeList();
-            return 0;
-        } else if (asksForHelp(argument)) {
-            printUsage(out);
-            return 0;
+            if (!takeSetting(arguments, i, line, err)) return usageErrorStatus;
+        } else if (argument == "--force" || argument == "--json") {
+            (argument == "--force" ? line.force : line.json) = true;
+        } else if (const std::optional<int> answered = answerAtOnce(argument, out)) {
+            return answered;
         } else if (argument.empty()) {
             err << "kelvanspur-settings-check: an empty argument names no file (see --help)\n";
             return usageErrorStatus;
-        } else if (!pathGiven && !argument.starts_with("-")) {
-            path = settingsFileAt(argument);
-            pathGiven = true;
+        } else if (!line.pathGiven && !argument.starts_with("-")) {
+            line.path = settingsFileAt(argument);
+            line.pathGiven = true;
         } else {
             err << "kelvanspur-settings-check: unexpected argument " << inQuotes(printable(argument))
                 << " (see --help)\n";
             return usageErrorStatus;
         }
     }
-    if (!values.empty()) {
-        if (json) {
-            err << "kelvanspur-settings-check: --set and --json do not go together\n";
-            return usageErrorStatus;
-        }
-        return setSettingValues(path, values, out, width,
-                                {.where = force || pathGiven ? SetWhere::anywhere : SetWhere::gameFolder});
+    if (!line.values.empty() && line.json) {
+        err << "kelvanspur-settings-check: --set and --json do not go together\n";
+        return usageErrorStatus;
     }
-    const SettingsCheck check = checkSettingsFile(path);
-    out << (json ? describeJson(check) : describeText(check, width));
-    if (checked && !json) *checked = path;
+    return std::nullopt;
+}
+
+}  // namespace
+
+int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, int width,
+                     std::string* checked) {
+    CommandLine line;
+    if (const std::optional<int> status = readCommandLine(arguments, line, out, err)) return *status;
+    if (!line.values.empty()) {
+        return setSettingValues(line.path, line.values, out, width,
+                                {.where = line.force || line.pathGiven ? SetWhere::anywhere : SetWhere::gameFolder});
+    }
+    const SettingsCheck check = checkSettingsFile(line.path);
+    out << (line.json ? describeJson(check) : describeText(check, width));
+    if (checked && !line.json) *checked = line.path;
     return check.exitStatus();
 }

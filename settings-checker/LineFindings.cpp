@@ -286,10 +286,9 @@ bool warnAboutBlanksInName(std::string_view line, SettingNames known, std::vecto
     return false;
 }
 
-// A name written in another case anywhere on the line ("bhover: 46"), or,
-// as the first word of a line shaped like a setting ("bHovr: 46",
-// "speedx 20"), a name one or two edits from a setting's.
-void warnAboutNames(std::string_view line, SettingNames names, std::vector<Finding>& warnings) {
+// A name written in another case anywhere on the line ("bhover: 46"): the
+// settings warned of.
+SettingNames warnAboutNameCase(std::string_view line, std::vector<Finding>& warnings) {
     const std::string folded = lowerAscii(line);
     SettingNames warned = 0;
     for (std::size_t i = 0; i < settingCount; ++i) {
@@ -305,8 +304,12 @@ void warnAboutNames(std::string_view line, SettingNames names, std::vector<Findi
             break;
         }
     }
-    if (warnAboutBlanksInName(line, names | warned, warnings)) return;
-    // A name in quotes ('bHovr': 46) is still the line's first word.
+    return warned;
+}
+
+// The first word of a line shaped like a setting ("bHovr: 46", "speedx
+// 20", "'bHovr': 46"); empty when the line has no such word.
+std::string_view settingShapedFirstWord(std::string_view line) {
     const std::size_t start = std::min(line.size(), line.find_first_not_of(" \t'\""));
     std::size_t end = start;
     while (end < line.size() && isWordCharacter(line[end])) ++end;
@@ -315,21 +318,37 @@ void warnAboutNames(std::string_view line, SettingNames names, std::vector<Findi
     after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t'\"")));
     const bool settingShaped = after.starts_with(':') || after.starts_with('=') ||
                                (end < line.size() && !after.empty() && after.find_first_of("+-.0123456789") == 0);
-    if (word.size() < 4 || !settingShaped || settingNamesIn(word) != 0) return;
+    return settingShaped ? word : std::string_view();
+}
+
+// The setting whose name is one or two edits from `word`, of those not named already.
+const SettingDescription* nearestName(std::string_view word, SettingNames named) {
+    const SettingDescription* nearest = nullptr;
+    std::size_t nearestDistance = 3;
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        const std::string_view name = settingsTable[i].name;
+        if ((named & settingBit(i)) || lowerAscii(word) == lowerAscii(name)) continue;
+        const std::size_t distance = editDistance(foldedName(word), foldedName(name));
+        if (distance < nearestDistance) nearest = &settingsTable[i], nearestDistance = distance;
+    }
+    return nearest;
+}
+
+// A name written in another case anywhere on the line, or, as the first
+// word of a line shaped like a setting, a name with a blank inside or one
+// or two edits from a setting's.
+void warnAboutNames(std::string_view line, SettingNames names, std::vector<Finding>& warnings) {
+    const SettingNames warned = warnAboutNameCase(line, warnings);
+    if (warnAboutBlanksInName(line, names | warned, warnings)) return;
+    const std::string_view word = settingShapedFirstWord(line);
+    if (word.size() < 4 || settingNamesIn(word) != 0) return;
     // A name in another case is warned of already, by its own name.
     for (std::size_t i = 0; i < settingCount; ++i) {
         if ((warned & settingBit(i)) && lowerAscii(word).find(lowerAscii(settingsTable[i].name)) != std::string::npos) {
             return;
         }
     }
-    const SettingDescription* nearest = nullptr;
-    std::size_t nearestDistance = 3;
-    for (std::size_t i = 0; i < settingCount; ++i) {
-        const std::string_view name = settingsTable[i].name;
-        if (((names | warned) & settingBit(i)) || lowerAscii(word) == lowerAscii(name)) continue;
-        const std::size_t distance = editDistance(foldedName(word), foldedName(name));
-        if (distance < nearestDistance) nearest = &settingsTable[i], nearestDistance = distance;
-    }
+    const SettingDescription* nearest = nearestName(word, names | warned);
     if (!nearest) return;
     warnings.push_back({.code = "nearName",
                         .text = inQuotes(word) + " looks like " + nameOf(*nearest) +

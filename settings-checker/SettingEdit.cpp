@@ -304,58 +304,86 @@ std::string valueText(const SettingValue& value) {
     return code;
 }
 
-std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const SettingValue& value, std::string& why) {
+namespace {
+
+// Bytes whose saving would change what the plug-in reads: why, or nothing.
+std::optional<std::string> refusalForBytes(std::string_view fileBytes) {
     SettingsCheck bytesCheck;
     noteBytes(bytesCheck, fileBytes);
     for (const Finding& warning : bytesCheck.fileWarnings) {
         if (warning.code == "utf16WithoutByteOrderMark" || warning.code == "nulBytes") {
-            why = warning.text + ": " + warning.fix + ", then set the value";
-            return std::nullopt;
+            return warning.text + ": " + warning.fix + ", then set the value";
         }
     }
-    const Units file = unitsOf(fileBytes);
+    return std::nullopt;
+}
+
+// The value as the line writes its own: a key code with 0x or without.
+std::string writtenAsTheLineDoes(const Units& file, const SettingLine& line, const SettingValue& value) {
+    std::string written = valueText(value);
+    if (line.valueSize == 0 || !line.colon || value.setting->kind != SettingKind::keyCode) return written;
+    const std::u16string old = unitsBetween(file, line.valueAt, line.valueAt + line.valueSize);
+    const bool withPrefix = old.size() > 2 && old[0] == u'0' && (old[1] == u'x' || old[1] == u'X');
+    if (!withPrefix) return written.substr(2);
+    written[1] = static_cast<char>(old[1]);
+    return written;
+}
+
+// The value on the line that names the setting; or, where that would break
+// a name or change another setting, a line of its own right after it, so
+// that it comes later and wins.
+void editNamingLine(const Units& file, const SettingLine& line, const SettingValue& value, SettingEdit& edit) {
     const std::string_view text = file.narrowed();
     const SettingDescription& setting = *value.setting;
-    const SettingLines lines = linesOf(text, setting);
-    const SettingLine& line = lines.inForce.number != 0 ? lines.inForce : lines.failing;
+    const std::u16string oldLine = unitsBetween(file, line.start, line.end);
+    const std::u16string newLine = rewrittenLine(file, line, setting, writtenAsTheLineDoes(file, line, value));
+    const std::string newNarrowed = narrowOf(newLine);
+    const Settings before = readingOf({text});
+    const Settings after = readingOf({text.substr(0, line.start), newNarrowed, text.substr(line.end)});
+    const bool namesKept = settingNamesIn(narrowOf(oldLine)) == settingNamesIn(newNarrowed);
+    edit.line = line.number;
+    if (namesKept && hasValue(after, value) && sameValues(before, after, setting)) {
+        splice(file, line.start, line.end, newLine, edit);
+        return;
+    }
+    edit.why = whyAddedAfter(file, line, !namesKept);
+    const std::string added = std::string(setting.name) + ": " + valueText(value);
     const std::string lineEnd = lineEndOf(file);
+    const std::size_t at = line.ended ? text.find('\n', line.end) + 1 : line.end;
+    splice(file, at, at, unitsOfAscii(line.ended ? added + lineEnd : lineEnd + added), edit);
+    edit.appended = true;
+    edit.addedAfter = line.number;
+    edit.line = line.number + 1;
+}
+
+// No line names the setting: one is added at the end, with the file's own line end.
+void addLineAtTheEnd(const Units& file, const SettingValue& value, SettingEdit& edit) {
+    const std::string_view text = file.narrowed();
+    const std::string lineEnd = lineEndOf(file);
+    const bool endsWithLineEnd = text.empty() || text.ends_with('\n');
+    const std::string added =
+        (endsWithLineEnd ? "" : lineEnd) + std::string(value.setting->name) + ": " + valueText(value) + lineEnd;
+    const auto lineEnds = static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+    edit.line = lineEnds + 1 + (endsWithLineEnd ? 0 : 1);
+    splice(file, text.size(), text.size(), unitsOfAscii(added), edit);
+    edit.appended = true;
+}
+
+}  // namespace
+
+std::optional<SettingEdit> withSettingValue(std::string_view fileBytes, const SettingValue& value, std::string& why) {
+    if (std::optional<std::string> refusal = refusalForBytes(fileBytes)) {
+        why = std::move(*refusal);
+        return std::nullopt;
+    }
+    const Units file = unitsOf(fileBytes);
+    const SettingLines lines = linesOf(file.narrowed(), *value.setting);
+    const SettingLine& line = lines.inForce.number != 0 ? lines.inForce : lines.failing;
     SettingEdit edit;
     if (line.number != 0) {
-        std::string written = valueText(value);
-        if (line.valueSize > 0 && line.colon && setting.kind == SettingKind::keyCode) {
-            // The player's own way of writing a key code: with 0x or without.
-            const std::u16string old = unitsBetween(file, line.valueAt, line.valueAt + line.valueSize);
-            const bool withPrefix = old.size() > 2 && old[0] == u'0' && (old[1] == u'x' || old[1] == u'X');
-            if (!withPrefix) written = written.substr(2);
-            if (withPrefix) written[1] = static_cast<char>(old[1]);
-        }
-        const std::u16string oldLine = unitsBetween(file, line.start, line.end);
-        const std::u16string newLine = rewrittenLine(file, line, setting, written);
-        const std::string newNarrowed = narrowOf(newLine);
-        const Settings before = readingOf({text});
-        const Settings after = readingOf({text.substr(0, line.start), newNarrowed, text.substr(line.end)});
-        const bool namesKept = settingNamesIn(narrowOf(oldLine)) == settingNamesIn(newNarrowed);
-        edit.line = line.number;
-        if (namesKept && hasValue(after, value) && sameValues(before, after, setting)) {
-            splice(file, line.start, line.end, newLine, edit);
-        } else {
-            // Added right after the line, so that it comes later and wins.
-            edit.why = whyAddedAfter(file, line, !namesKept);
-            const std::string added = std::string(setting.name) + ": " + valueText(value);
-            const std::size_t at = line.ended ? text.find('\n', line.end) + 1 : line.end;
-            splice(file, at, at, unitsOfAscii(line.ended ? added + lineEnd : lineEnd + added), edit);
-            edit.appended = true;
-            edit.addedAfter = line.number;
-            edit.line = line.number + 1;
-        }
+        editNamingLine(file, line, value, edit);
     } else {
-        // No line names it: one is added, with the file's own line end.
-        const bool endsWithLineEnd = text.empty() || text.ends_with('\n');
-        std::string added = (endsWithLineEnd ? "" : lineEnd) + std::string(setting.name) + ": " + valueText(value) + lineEnd;
-        const auto lineEnds = static_cast<long>(std::count(text.begin(), text.end(), '\n'));
-        edit.line = lineEnds + 1 + (endsWithLineEnd ? 0 : 1);
-        splice(file, text.size(), text.size(), unitsOfAscii(added), edit);
-        edit.appended = true;
+        addLineAtTheEnd(file, value, edit);
     }
     return edit;
 }
