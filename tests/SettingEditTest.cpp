@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -74,6 +75,32 @@ TEST(SettingEdit, ChangesOnlyTheValueOfTheLineInForce) {
         std::string after = c.before;
         applyEdit(after, *edit);
         EXPECT_EQ(after, c.after) << c.what;
+    }
+}
+
+// Where a line is added, and the number --set then names.
+TEST(SettingEdit, AnAddedLineIsNumberedWhereItLands) {
+    const struct {
+        const char* what;
+        std::string before;
+        std::string after;
+        long line;
+    } cases[] = {
+        {"after a last line without a line end", "bHover: 45\r\nbThrow: 2", "bHover: 45\r\nbThrow: 2\r\nSpeed_y: 3\r\n", 3},
+        {"after a byte-order mark and a line", "\xEF\xBB\xBF" "bHover: 45\r\n",
+         "\xEF\xBB\xBF" "bHover: 45\r\nSpeed_y: 3\r\n", 2},
+        {"after a byte-order mark and a line without its end", "\xEF\xBB\xBF" "bHover: 45",
+         "\xEF\xBB\xBF" "bHover: 45\r\nSpeed_y: 3\r\n", 2},
+        {"into an empty file", "", "Speed_y: 3\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        const auto edit = withSettingValue(c.before, valueOf("Speed_y=3"), why);
+        ASSERT_TRUE(edit.has_value()) << c.what << ": " << why;
+        std::string after = c.before;
+        applyEdit(after, *edit);
+        EXPECT_EQ(after, c.after) << c.what;
+        EXPECT_EQ(edit->line, c.line) << c.what;
     }
 }
 
@@ -294,6 +321,47 @@ TEST_F(SettingWrite, AMissingFileIsMadeFromTheSample) {
     ASSERT_NE(at, std::string::npos);
     expected.replace(at, 12, "bHover: 0x46");
     EXPECT_EQ(fileText(settingsFileName), expected);
+}
+
+TEST_F(SettingWrite, SetsAValueInAFileOfManyChunks) {
+    std::string before;
+    for (int line = 0; before.size() < 200 * 1024; ++line) before += "; a note of the player's, line " + std::to_string(line) + "\r\n";
+    const auto notes = static_cast<long>(std::count(before.begin(), before.end(), '\n'));
+    before += "bHover: 0x45\r\n";
+    write(settingsFileName, before);
+    std::string out;
+    EXPECT_EQ(set({"bHover=F"}, out), 0) << out;
+    std::string expected = before;
+    expected.replace(expected.size() - 4, 2, "46");
+    EXPECT_EQ(fileText(settingsFileName), expected);
+    EXPECT_EQ(fileText(std::string(settingsFileName) + ".bak"), before);
+    EXPECT_NE(out.find("Set bHover to 0x46 (F) on line " + std::to_string(notes + 1) + "."), std::string::npos) << out;
+}
+
+TEST_F(SettingWrite, RefusesAFileWithNulBytesAndLeavesIt) {
+    const std::string withNul = original + std::string(2, '\0');
+    write(settingsFileName, withNul);
+    std::string out;
+    EXPECT_EQ(set({"bHover=F"}, out), 2) << out;
+    EXPECT_NE(out.find("holds NUL bytes"), std::string::npos) << out;
+    EXPECT_EQ(fileText(settingsFileName), withNul);
+    EXPECT_FALSE(fs::exists(std::string(settingsFileName) + ".bak"));
+}
+
+// Either of the host and the plug-in makes the folder a game folder: the
+// value is set, and the check of the result names the one missing.
+TEST_F(SettingWrite, WritesInAFolderWithOnlyTheHostOrOnlyThePlugin) {
+    for (const char* missing : {"ScriptHookV.dll", "Kelvanspur.asi"}) {
+        write("ScriptHookV.dll", "");
+        write("Kelvanspur.asi", "");
+        write(settingsFileName, original);
+        fs::remove(missing);
+        std::ostringstream out, err;
+        EXPECT_EQ(runSettingsCheck({"--set", "bHover=F"}, out, err), 1) << missing << " missing: " << out.str();
+        EXPECT_NE(out.str().find("Set bHover to 0x46 (F) on line 1."), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find(std::string("this folder has no ") + missing), std::string::npos) << out.str();
+        EXPECT_EQ(fileText(settingsFileName), "bHover: 0x46 ; E\r\nbThrow: 0x01\r\n") << missing << " missing";
+    }
 }
 
 // From the folder the zip was unpacked in, --set makes no file that the
