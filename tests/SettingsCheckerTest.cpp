@@ -5,7 +5,6 @@
 #include <fstream>
 #include <algorithm>
 #include <functional>
-#include <regex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -464,15 +463,18 @@ std::string keyCodeHex(std::int32_t code) {
 TEST(SettingsChecker, ReadsWindowsKeyConstantsAsWindowsDefinesThem) {
     std::ifstream header(WINUSER_HEADER);
     ASSERT_TRUE(header) << "mingw-w64's winuser.h is needed: " << WINUSER_HEADER;
-    const std::regex define(R"(^#define (VK_[A-Z0-9_]+) +0x([0-9A-Fa-f]+)\b)");
     const std::string list = keyCodeList();
     int constants = 0;
     for (std::string line; std::getline(header, line);) {
-        std::smatch match;
-        if (!std::regex_search(line, match, define)) continue;
+        // "#define VK_LSHIFT 0xA0"
+        std::istringstream words(line);
+        std::string define, constant, value;
+        if (!(words >> define >> constant >> value) || define != "#define" || !constant.starts_with("VK_") ||
+            !value.starts_with("0x")) {
+            continue;
+        }
         ++constants;
-        const std::string constant = match[1];
-        const auto code = static_cast<std::int32_t>(std::stoul(match[2], nullptr, 16));
+        const auto code = static_cast<std::int32_t>(std::stoul(value, nullptr, 16));
         const std::string_view plain = virtualKeyName(code);
         const auto read = virtualKeyCodeNamed(constant);
         if (plain.empty()) {
