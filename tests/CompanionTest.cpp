@@ -11,6 +11,7 @@
 
 #include "Companion.h"
 #include "SettingsCheck.h"
+#include "support/FakeHost.h"
 #include "support/TempDirectory.h"
 #include "support/TestFiles.h"
 
@@ -190,6 +191,29 @@ TEST_F(Companion, ASaveRightAfterItsOwnWriteIsChecked) {
     ASSERT_NE(set, std::string::npos) << played.shown;
     EXPECT_NE(played.shown.find("Saved at 12:34:56:", set), std::string::npos) << played.shown;
     EXPECT_NE(played.shown.find("write bHover: 0x45 (E)", set), std::string::npos) << played.shown;
+}
+
+// What the window wrote itself is no save, though the file it wrote still
+// warns on another line; and a file that stands is not read again.
+TEST_F(Companion, ItsOwnWriteIsNoSaveAndAStandingFileIsNotReadAgain) {
+    write("bHover: 0x45\r\nbThrow: Right mouse button\r\n");
+    Played played = play({key('H'), key('F'), key('Y'), Wait{}, Wait{}, Wait{}, key(0x1B)});
+    const std::size_t set = played.shown.find("Set bHover to 0x46 (F)");
+    ASSERT_NE(set, std::string::npos) << played.shown;
+    EXPECT_NE(played.shown.find("write bThrow: 0x02 (Right mouse button)", set), std::string::npos) << played.shown;
+    EXPECT_EQ(played.shown.find("Saved at", set), std::string::npos) << played.shown;
+
+    const auto readsDuring = [](std::deque<Step> steps) {
+        fakeHost().files = {};
+        play(std::move(steps));
+        return fakeHost().files.reads;
+    };
+    const int standing = readsDuring({Wait{}, Wait{}, Wait{}, key(0x1B)});
+    EXPECT_EQ(standing, readsDuring({key(0x1B)})) << "a file that stands is read for the first check alone";
+    const int saved = readsDuring({Wait{[] { write("bHover: 0x47\r\n"); }}, key(0x1B)});
+    EXPECT_GT(saved, standing) << "a save is read";
+    EXPECT_EQ(readsDuring({Wait{[] { write("bHover: 0x48\r\n"); }}, Wait{}, Wait{}, Wait{}, Wait{}, key(0x1B)}), saved)
+        << "and not again while the file stands after it";
 }
 
 TEST_F(Companion, SetsNothingOutsideTheGameFolder) {
