@@ -179,7 +179,7 @@ void soak(Run& run) {
 // What the passes of a live-edit run used, against what the file held.
 struct LivePasses {
     long passes = 0, stable = 0, halfWritten = 0, misread = 0;
-    int lastWholeCode = LiveEdits::firstCode;
+    int lastWholeCode = -1;  // none yet
     unsigned stableGeneration = 0;
     long passesSinceTheFileStood = 0;
     std::string firstMisread;
@@ -213,14 +213,17 @@ void judgeLivePass(LivePasses& live, const FileDuringPass& file) {
     const bool whole = LiveEdits::isVersionCode(used) && used <= file.newestCode && used >= live.lastWholeCode;
     const bool sameStamp =
         LiveEdits::sameSize(used, file.stableCode) && live.passesSinceTheFileStood <= settingsReadAtLeastEvery;
-    const bool right = file.stable ? used == file.stableCode || (whole && sameStamp) : whole || halfWritten;
-    if (whole) live.lastWholeCode = used;
+    // Until its first read of the file gets through, the plug-in has its built-in values.
+    const bool builtIn = live.lastWholeCode < 0 && used == shippedSettings().hoverKey;
+    const bool right =
+        file.stable ? used == file.stableCode || (whole && sameStamp) : whole || halfWritten || builtIn;
     if (!right && live.misread++ == 0) {
         live.firstMisread = "pass " + std::to_string(live.passes) + " used hover key " + std::to_string(used) +
                             (file.stable ? " while the file held " + std::to_string(file.stableCode)
-                                         : " while the file changed, after a pass had used " +
-                                               std::to_string(live.lastWholeCode));
+                                         : " while the file changed") +
+                            (live.lastWholeCode < 0 ? "" : ", after a pass had used " + std::to_string(live.lastWholeCode));
     }
+    if (whole) live.lastWholeCode = used;
 }
 
 // The editor has stopped: the file now stands, and what is in force is its
