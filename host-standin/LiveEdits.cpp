@@ -128,11 +128,10 @@ void LiveEdits::rewriteInPlace(int code) {
     endChange(written ? fileCode : -1);
 }
 
-// A failing save leaves in force what the plug-in last read, which is the
-// file's version only once the plug-in has read it: the pass under way may
-// have read the file before the change, the next reads it, unless its stamp
-// is that of the version the plug-in read last, and so do the passes after
-// at the latest.
+// A failing save leaves in force what the plug-in read last, which is the
+// file's version only once the plug-in has read it: at the first pass that
+// finds a new stamp, or within settingsReadAtLeastEvery passes when the
+// version has the stamp of the one the plug-in read before.
 void LiveEdits::waitForTheVersionToBeRead() {
     const long until = passes + settingsReadAtLeastEvery + 2;
     while (!stop && passes < until) Sleep(0);
