@@ -1,5 +1,6 @@
 // The checker's command line.
 
+#include <algorithm>
 #include <ostream>
 
 #include "CheckText.h"
@@ -69,6 +70,14 @@ bool takeSetting(const std::vector<std::string>& arguments, std::size_t& i, Comm
     const std::optional<SettingValue> value = settingValueOf(request, why);
     if (!value) {
         err << "kelvanspur-settings-check: " << printable(why) << "; nothing was written\n";
+        return false;
+    }
+    // Which of two values was meant cannot be told: neither is written.
+    const auto given = std::find_if(line.values.begin(), line.values.end(),
+                                    [&](const SettingValue& earlier) { return earlier.setting == value->setting; });
+    if (given != line.values.end()) {
+        err << "kelvanspur-settings-check: " << value->setting->name << " is given twice (" << valueText(*given)
+            << " and " << valueText(*value) << "): give each setting once; nothing was written\n";
         return false;
     }
     line.values.push_back(*value);

@@ -148,18 +148,29 @@ SettingLines linesOf(std::string_view text, const SettingDescription& setting) {
 
 std::u16string unitsOfAscii(std::string_view text);
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 
-// A speed written with a comma or more digits after the number ("1,5",
-// "2.5,5"): the whole of it goes, not only the part the plug-in read.
-std::size_t speedTextEnd(std::string_view text, std::size_t end) {
-    while (end + 1 < text.size() && text[end] == ',' && isDigit(text[end + 1])) {
-        end = end + 1;
-        while (end < text.size() && (isDigit(text[end]) || text[end] == '.')) ++end;
+// What is glued to a value is part of the word it stands in: a blank, the
+// colon or a ";" ends the word.
+bool gluedToAValue(char c) { return !isBlank(c) && c != ':' && c != ';'; }
+
+// The whole word around the characters the plug-in read as the value
+// ("E" of "Enter", "1" of "1,5" or of "1.000"): all of it is replaced.
+std::pair<std::size_t, std::size_t> wordAround(std::string_view line, std::size_t at, std::size_t end) {
+    while (at > 0 && gluedToAValue(line[at - 1])) --at;
+    while (end < line.size() && gluedToAValue(line[end])) ++end;
+    return {at, end};
+}
+
+// A speed's digits grouped with blanks ("1 000") are one number to the
+// player: the groups after the word go with it.
+std::size_t pastDigitGroups(std::string_view line, std::size_t end) {
+    for (;;) {
+        std::size_t next = end;
+        while (next < line.size() && (line[next] == ' ' || line[next] == '\t')) ++next;
+        if (next == end || next == line.size() || line[next] < '0' || line[next] > '9') return end;
+        end = wordAround(line, next, next + 1).second;
     }
-    return end;
 }
 
 // The value the player meant, in a line that fails or has no colon: after
@@ -177,7 +188,7 @@ std::pair<std::size_t, std::size_t> meantValue(std::string_view line, const Sett
         return {at, line.find_last_not_of(" \t\v\f\r") + 1};
     }
     std::size_t end = at;
-    while (end < line.size() && !isBlank(line[end])) ++end;
+    while (end < line.size() && !isBlank(line[end]) && line[end] != ';') ++end;
     return {at, end};
 }
 
@@ -188,9 +199,9 @@ std::u16string rewrittenLine(const Units& file, const SettingLine& line, const S
     std::u16string text = unitsBetween(file, line.start, line.end);
     const std::string_view narrow = file.narrowed().substr(line.start, line.end - line.start);
     if (line.valueSize > 0 && line.colon) {
-        const std::size_t at = line.valueAt - line.start;
-        std::size_t end = at + line.valueSize;
-        if (setting.kind == SettingKind::speed) end = speedTextEnd(narrow, end);
+        const std::size_t valueAt = line.valueAt - line.start;
+        auto [at, end] = wordAround(narrow, valueAt, valueAt + line.valueSize);
+        if (setting.kind == SettingKind::speed) end = pastDigitGroups(narrow, end);
         return text.replace(at, end - at, unitsOfAscii(written));
     }
     const bool colon = line.colon;
@@ -240,16 +251,36 @@ std::string narrowOf(const std::u16string& units) {
     return narrow;
 }
 
+// What the check says of the line as the edit would leave it, after the
+// text before it: the first warning, or why its value fails; empty if nothing.
+std::string findingOnLine(std::string_view before, long number, std::string_view line) {
+    Settings settings = readingOf({before});
+    const SettingsLineReading reading = applySettingsLine(line, settings);
+    const LineFinding finding = findLine(number, line, reading, settings);
+    if (!finding.warnings.empty()) return finding.warnings.front().text;
+    return finding.failed() ? "its value would still fail" : "";
+}
+
+struct EditedLine {
+    bool namesKept = false;
+    bool valueRead = false;   // the plug-in reads the value from the file
+    bool othersKept = false;  // every other setting reads as before
+    std::string finding;      // what the check would still say of it
+};
+
 // Why a line in force cannot take the value, for the report.
-std::string whyAddedAfter(const Units& file, const SettingLine& line, bool namesChanged) {
+std::string whyAddedAfter(const Units& file, const SettingLine& line, const EditedLine& edited) {
     const std::string_view text = file.narrowed().substr(line.start, line.end - line.start);
     const std::string number = "line " + std::to_string(line.number);
     if (looksCommentedOut(text)) return number + " looks commented out but is in force, so a line was added after it";
-    if (namesChanged) {
+    if (!edited.namesKept) {
         return number + " takes its value from the setting's name, which a change would break, so a line was added "
                         "after it";
     }
-    return number + " gives its value to another setting too, so a line was added after it";
+    if (!edited.valueRead) return number + " would not give the value with it in, so a line was added after it";
+    if (!edited.othersKept) return number + " gives its value to another setting too, so a line was added after it";
+    return number + " would still draw a warning with the value in it (" + edited.finding +
+           "), so a line was added after it";
 }
 
 std::u16string unitsOfAscii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
@@ -318,10 +349,16 @@ std::optional<std::string> refusalForBytes(std::string_view fileBytes) {
     return std::nullopt;
 }
 
-// The value as the line writes its own: a key code with 0x or without.
+// The value as the line writes its own: a key code with 0x or without,
+// where the word it stands in is the code alone.
 std::string writtenAsTheLineDoes(const Units& file, const SettingLine& line, const SettingValue& value) {
     std::string written = valueText(value);
     if (line.valueSize == 0 || !line.colon || value.setting->kind != SettingKind::keyCode) return written;
+    const std::string_view narrow = file.narrowed().substr(line.start, line.end - line.start);
+    const std::size_t valueAt = line.valueAt - line.start;
+    const auto [at, end] = wordAround(narrow, valueAt, valueAt + line.valueSize);
+    // A single character ("E") may have meant a key's name: the code is written whole.
+    if (end - at != line.valueSize || line.valueSize < 2) return written;
     const std::u16string old = unitsBetween(file, line.valueAt, line.valueAt + line.valueSize);
     const bool withPrefix = old.size() > 2 && old[0] == u'0' && (old[1] == u'x' || old[1] == u'X');
     if (!withPrefix) return written.substr(2);
@@ -340,13 +377,18 @@ void editNamingLine(const Units& file, const SettingLine& line, const SettingVal
     const std::string newNarrowed = narrowOf(newLine);
     const Settings before = readingOf({text});
     const Settings after = readingOf({text.substr(0, line.start), newNarrowed, text.substr(line.end)});
-    const bool namesKept = settingNamesIn(narrowOf(oldLine)) == settingNamesIn(newNarrowed);
+    const EditedLine edited{.namesKept = settingNamesIn(narrowOf(oldLine)) == settingNamesIn(newNarrowed),
+                            .valueRead = hasValue(after, value),
+                            .othersKept = sameValues(before, after, setting),
+                            .finding = findingOnLine(text.substr(0, line.start), line.number, newNarrowed)};
     edit.line = line.number;
-    if (namesKept && hasValue(after, value) && sameValues(before, after, setting)) {
+    const bool inPlace = edited.namesKept && edited.valueRead && edited.othersKept && edited.finding.empty() &&
+                         !looksCommentedOut(newNarrowed);
+    if (inPlace) {
         splice(file, line.start, line.end, newLine, edit);
         return;
     }
-    edit.why = whyAddedAfter(file, line, !namesKept);
+    edit.why = whyAddedAfter(file, line, edited);
     const std::string added = std::string(setting.name) + ": " + valueText(value);
     const std::string lineEnd = lineEndOf(file);
     const std::size_t at = line.ended ? text.find('\n', line.end) + 1 : line.end;

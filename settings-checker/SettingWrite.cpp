@@ -290,6 +290,23 @@ std::optional<std::string> readVersionBefore(const WritePaths& paths, Versions& 
     return std::nullopt;
 }
 
+// The place of the previous version, cleared for the one about to be kept
+// there; or why it cannot be, naming it, as nothing else tells.
+std::optional<std::string> clearBackupPlace(const WritePaths& paths) {
+    const std::string backup = utf8Of(paths.backup.filename());
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(paths.backup, error);
+    if (!fs::exists(status)) return std::nullopt;
+    if (fs::is_directory(status)) {
+        return backup + ", where the previous version is kept, is a folder: take it away, then set the value again";
+    }
+    if (!fs::remove(paths.backup, error) && error) {
+        return backup + ", where the previous version is kept, cannot be replaced (" + error.message() +
+               "): close the program that holds it open, or delete it, then set the value again";
+    }
+    return std::nullopt;
+}
+
 // Reads, edits and replaces until the version replaced is the one read:
 // a save by another program meanwhile starts it over. The exit status when
 // nothing was written.
@@ -299,6 +316,9 @@ std::optional<int> writeEdited(const WritePaths& paths, Versions& versions, cons
         // The stamp before the read: a save during the read changes it.
         const FileStamp stamp = currentStamp(paths.file);
         if (const std::optional<std::string> why = readVersionBefore(paths, versions)) return refuse(out, *why);
+        if (!versions.created) {
+            if (const std::optional<std::string> why = clearBackupPlace(paths)) return refuse(out, *why);
+        }
         if (const std::optional<std::string> why = editedVersion(versions, values, seams)) return refuse(out, *why);
         seams.afterRead();
         if (currentStamp(paths.file) != stamp) continue;

@@ -47,7 +47,8 @@ TEST(SettingEdit, ChangesOnlyTheValueOfTheLineInForce) {
         {"a line that names two settings", "bHover bThrow: 2D\n", "bHover=46", "bHover bThrow: 46\n"},
         {"a line of two names, setting the one passed over", "bHover bThrow: 2D\n", "bThrow=1",
          "bHover bThrow: 2D\nbThrow: 0x01\n"},
-        {"a commented-looking line in force", "# bHover: 45\n", "bHover=F", "# bHover: 46\n"},
+        {"a commented-looking line in force, which would still warn: a line added", "# bHover: 45\n", "bHover=F",
+         "# bHover: 45\nbHover: 0x46\n"},
         {"a line in force without a colon gets one", "bHover 0x45 ; E\n", "bHover=F", "bHover: 0x46 ; E\n"},
         {"a line without a colon, with =", "x\r\nbHover = E\r\n", "bHover=F", "x\r\nbHover: 0x46\r\n"},
         {"a line without a colon, with -", "bHover - E\n", "bHover=F", "bHover: 0x46\n"},
@@ -56,6 +57,15 @@ TEST(SettingEdit, ChangesOnlyTheValueOfTheLineInForce) {
         {"a failing speed, a comment kept", "Speed_x: abc ; fast\n", "Speed_x=2", "Speed_x: 2 ; fast\n"},
         {"a comma decimal replaced whole", "Speed_x: 1,5\n", "Speed_x=2.5", "Speed_x: 2.5\n"},
         {"after a point too", "Speed_x: 2.5,5\n", "Speed_x=3", "Speed_x: 3\n"},
+        // The whole word the value read stands in is replaced, never a piece of it.
+        {"a key's name read as a code", "bHover: Enter\n", "bHover=F", "bHover: 0x46\n"},
+        {"a code with a suffix", "bHover: 45h ; E\n", "bHover=F", "bHover: 0x46 ; E\n"},
+        {"a single letter: the code written whole", "bHover: E key\n", "bHover=F", "bHover: 0x46 key\n"},
+        {"a comment glued on after a ;", "bHover: 0x45;E\n", "bHover=F", "bHover: 0x46;E\n"},
+        {"a speed in hexadecimal", "Speed_x: 0x10\n", "Speed_x=2", "Speed_x: 2\n"},
+        {"a speed with grouped digits", "Speed_x: 1.000,5 ; fast\n", "Speed_x=2", "Speed_x: 2 ; fast\n"},
+        {"a speed grouped with blanks", "Speed_x: 1 000 000 (far)\n", "Speed_x=2", "Speed_x: 2 (far)\n"},
+        {"a speed with a unit", "Speed_x: 10km/h\n", "Speed_x=2", "Speed_x: 2\n"},
         {"a value read from the name: a line added after it", "a\n# old: bHover: 0x47\nb\n", "bHover=F",
          "a\n# old: bHover: 0x47\nbHover: 0x46\nb\n"},
         {"a value two settings read: a line added after it", "bHover Speed_y: 30", "bHover=F",
@@ -286,14 +296,24 @@ TEST_F(SettingWrite, AnotherProgramsSaveIsNeverLost) {
 }
 
 TEST_F(SettingWrite, SaysWhyALineWasAddedAfterTheLineInForce) {
-    write(settingsFileName, "bThrow: 0x01\r\n# old: bHover: 0x47\r\n");
-    std::string out;
-    set({"bHover=F"}, out);
-    EXPECT_EQ(fileText(settingsFileName), "bThrow: 0x01\r\n# old: bHover: 0x47\r\nbHover: 0x46\r\n");
-    EXPECT_NE(out.find("Set bHover to 0x46 (F) on line 3, a line added: line 2 looks commented out but is in force, "
-                       "so a line was added after it."),
-              std::string::npos)
-        << out;
+    const struct {
+        std::string before, after, said;
+    } cases[] = {
+        {"bThrow: 0x01\r\n# old: bHover: 0x47\r\n", "bThrow: 0x01\r\n# old: bHover: 0x47\r\nbHover: 0x46\r\n",
+         "Set bHover to 0x46 (F) on line 3, a line added: line 2 looks commented out but is in force, so a line was "
+         "added after it."},
+        // The value set in place would leave the line's warning standing.
+        {"bHover: 0x45 bThrow: 0x02\r\n", "bHover: 0x45 bThrow: 0x02\r\nbHover: 0x46\r\n",
+         "Set bHover to 0x46 (F) on line 2, a line added: line 1 would still draw a warning with the value in it "
+         "(bThrow after the value of bHover is passed over"},
+    };
+    for (const auto& c : cases) {
+        write(settingsFileName, c.before);
+        std::string out;
+        set({"bHover=F"}, out);
+        EXPECT_EQ(fileText(settingsFileName), c.after);
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    }
 }
 
 TEST_F(SettingWrite, RefusesAFileItMustNotTouch) {
@@ -362,6 +382,35 @@ TEST_F(SettingWrite, WritesInAFolderWithOnlyTheHostOrOnlyThePlugin) {
         EXPECT_NE(out.str().find(std::string("this folder has no ") + missing), std::string::npos) << out.str();
         EXPECT_EQ(fileText(settingsFileName), "bHover: 0x46 ; E\r\nbThrow: 0x01\r\n") << missing << " missing";
     }
+}
+
+// Which of two values for one setting was meant cannot be told: the
+// command line is refused before the file is read, so none is made either.
+TEST_F(SettingWrite, OneSettingGivenTwiceIsRefusedBeforeTheFileIsRead) {
+    fs::remove(settingsFileName);
+    for (const std::vector<std::string>& twice :
+         {std::vector<std::string>{"--set", "Speed_y=1", "--set", "Speed_y=2"},
+          std::vector<std::string>{"--set=bHover=F", "--set", "bThrow=RMB", "--set", "bHover=0x46"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(runSettingsCheck(twice, out, err), usageErrorStatus) << err.str();
+        EXPECT_NE(err.str().find("is given twice"), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find("nothing was written"), std::string::npos) << err.str();
+        EXPECT_FALSE(fs::exists(settingsFileName)) << twice[1];
+    }
+}
+
+// The place of the previous version taken by a folder: refused, naming it,
+// with the file as it was.
+TEST_F(SettingWrite, RefusesWhereTheBackupCannotBeKeptAndNamesIt) {
+    fs::create_directory(settingsFileName + std::string(".bak"));
+    std::string out;
+    EXPECT_EQ(set({"bHover=F"}, out), 2);
+    EXPECT_NE(out.find("Nothing was written: " + std::string(settingsFileName) + ".bak, where the previous version is "
+                       "kept, is a folder"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(fileText(settingsFileName), original);
+    EXPECT_TRUE(fs::is_directory(settingsFileName + std::string(".bak")));
 }
 
 // From the folder the zip was unpacked in, --set makes no file that the
