@@ -16,6 +16,9 @@ std::string formatSpeed(float value);
 // "0x45 (E)", or "0x0B" for a code without a name.
 std::string describeKeyCode(std::int32_t code);
 std::string plural(long count, const char* word);
+// The letters inserted, deleted, changed or swapped with a neighbour that
+// make one text the other.
+std::size_t editDistance(std::string_view a, std::string_view b);
 const char* encodingName(TextEncoding encoding);
 // Why a value does not read, as the end of "\"zz\" ...".
 std::string failureReason(ValueFailure failure, bool keyCode);

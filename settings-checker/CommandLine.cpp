@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "CheckText.h"
+#include "FileBytes.h"
 #include "SettingWrite.h"
 #include "SettingsCheck.h"
 #include "VirtualKeyNames.h"
@@ -41,8 +42,18 @@ struct CommandLine {
     bool force = false;
     bool pathGiven = false;
     std::string path = settingsFileName;
+    std::optional<std::string> givenInstead;  // what the file named is, when it is no settings file
     std::vector<SettingValue> values;
 };
+
+// A program, a library or the like named where the settings file belongs
+// (dragged onto the checker by mistake): the settings file beside it is meant.
+void takePath(const std::string& argument, CommandLine& line) {
+    line.path = settingsFileAt(argument);
+    line.pathGiven = true;
+    line.givenInstead = whatIsNoSettingsFile(line.path);
+    if (line.givenInstead) line.path = utf8Of(pathOfUtf8(line.path).parent_path() / settingsFileName);
+}
 
 // --version, --keys and --help are answered at once.
 std::optional<int> answerAtOnce(const std::string& argument, std::ostream& out) {
@@ -100,8 +111,7 @@ std::optional<int> readCommandLine(const std::vector<std::string>& arguments, Co
             err << "kelvanspur-settings-check: an empty argument names no file (see --help)\n";
             return usageErrorStatus;
         } else if (!line.pathGiven && !argument.starts_with("-")) {
-            line.path = settingsFileAt(argument);
-            line.pathGiven = true;
+            takePath(argument, line);
         } else {
             err << "kelvanspur-settings-check: unexpected argument " << inQuotes(printable(argument))
                 << " (see --help)\n";
@@ -122,10 +132,15 @@ int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& ou
     CommandLine line;
     if (const std::optional<int> status = readCommandLine(arguments, line, out, err)) return *status;
     if (!line.values.empty()) {
+        if (line.givenInstead) out << *line.givenInstead << ". The values are set in the settings file beside it.\n\n";
         return setSettingValues(line.path, line.values, out, width,
                                 {.where = line.force || line.pathGiven ? SetWhere::anywhere : SetWhere::gameFolder});
     }
-    const SettingsCheck check = checkSettingsFile(line.path);
+    SettingsCheck check = checkSettingsFile(line.path);
+    if (line.givenInstead) {
+        check.fileNotes.insert(check.fileNotes.begin(), *line.givenInstead + ". This is the check of the settings "
+                                                                             "file beside it.");
+    }
     out << (line.json ? describeJson(check) : describeText(check, width));
     if (checked && !line.json) *checked = line.path;
     return check.exitStatus();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "CheckText.h"
 #include "FileBytes.h"
@@ -13,8 +14,13 @@ namespace {
 
 const std::string saveAsText = "open it in Notepad and save it as ANSI or UTF-8 (File, Save as, Encoding)";
 
-bool startsWithName(const std::string& name, const std::string& start) {
-    return lowerAscii(name).starts_with(lowerAscii(start));
+// A name a slip away from the settings file's: its stem at the start (a
+// copy's " (1)", an ending Windows hides), or two letters wrong, missing,
+// extra or swapped ("Kelvanspur-by-MUSKATI.ini").
+bool nearSettingsFileName(const std::string& name) {
+    const std::string folded = lowerAscii(name);
+    return folded.starts_with(lowerAscii(fs::path(settingsFileName).stem().string())) ||
+           editDistance(folded, lowerAscii(settingsFileName)) <= 2;
 }
 
 std::string shownFolder(const fs::path& folder) {
@@ -33,13 +39,12 @@ void noteNearNames(SettingsCheck& check, const fs::path& file, bool there) {
                                       .fix = "name the file " + std::string(settingsFileName)});
         return;
     }
-    const std::string stem = utf8Of(fs::path(settingsFileName).stem());
     std::error_code error;
     const auto written = there ? fs::last_write_time(file, error) : fs::file_time_type{};
     std::vector<std::string> others;
     for (const fs::directory_entry& entry : fs::directory_iterator(file.parent_path(), error)) {
         const std::string other = utf8Of(entry.path().filename());
-        if (other != name && startsWithName(other, stem) && entry.is_regular_file(error)) others.push_back(other);
+        if (other != name && nearSettingsFileName(other) && entry.is_regular_file(error)) others.push_back(other);
     }
     std::sort(others.begin(), others.end());
     const std::string hidden = " (Windows hides endings such as .txt: in Explorer, View, tick File name extensions)";
@@ -130,10 +135,34 @@ bool isNoGameFolder(const fs::path& folder) {
     return !isGameFolder(folder, missing) && missing.size() == 2;
 }
 
-std::string settingsFileAt(const std::string& path) {
+std::string settingsFileAt(std::string path) {
+    // "C:\Game\" on the command line arrives as C:\Game": no file name holds a quote.
+    if (path.size() > 1 && path.ends_with('"')) path.pop_back();
     std::error_code error;
     const fs::path given = pathOfUtf8(path);
     return fs::is_directory(given, error) ? utf8Of(given / settingsFileName) : path;
+}
+
+std::optional<std::string> whatIsNoSettingsFile(const std::string& path) {
+    std::ifstream in(pathOfUtf8(path), std::ios::binary);
+    char start[8] = {};
+    if (!in.read(start, sizeof start)) return std::nullopt;
+    const std::string_view bytes(start, sizeof start);
+    const std::string name = utf8Of(pathOfUtf8(path).filename()), folded = lowerAscii(name);
+    const std::string quoted = inQuotes(name);
+    if (bytes.starts_with("MZ")) {
+        if (folded == "kelvanspur.asi") return quoted + " is the plug-in itself, not its settings file";
+        if (folded == "scripthookv.dll") return quoted + " is the script-hook host, not the plug-in's settings file";
+        if (folded.starts_with("kelvanspur-settings-check")) return quoted + " is the checker itself, not the settings file";
+        return quoted + " is " + (folded.ends_with(".exe") ? "a program" : "a library") + ", not the settings file";
+    }
+    if (bytes.starts_with("PK\x03\x04") || bytes.starts_with("7z\xBC\xAF\x27\x1C") || bytes.starts_with("Rar!\x1A\x07")) {
+        return quoted + " is an archive, not the settings file: unpack " + settingsFileName + " from it";
+    }
+    if (bytes == std::string_view("L\0\0\0\x01\x14\x02\0", 8)) {
+        return quoted + " is a shortcut, which the plug-in does not follow: put the settings file itself here";
+    }
+    return std::nullopt;
 }
 
 void noteWhereTheFileIs(SettingsCheck& check) {

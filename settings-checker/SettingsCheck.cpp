@@ -77,6 +77,10 @@ SettingsCheck checkSettingsBytes(const std::string& given, const FileBytes& file
         check.readFailed = file.readFailed;
         check.unreadableReason = whyUnreadable(file);
         check.unreadableFix = fixFor(check.problem);
+        // Where the plug-in never looks, a file put there would do nothing either.
+        if (check.problem == FileProblem::missing && isNoGameFolder(pathOfUtf8(check.fullPath).parent_path())) {
+            check.unreadableFix = notTheGameFolderFix;
+        }
     }
     noteWhereTheFileIs(check);
     return check;

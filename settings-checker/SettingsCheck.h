@@ -122,4 +122,8 @@ inline constexpr char notTheGameFolderFix[] =
     "this is not the game folder: run the checker in the game folder, or drag the game folder onto it";
 // The settings file a path on the command line names: itself, or the one
 // in a folder (dragged onto the checker, or ".").
-std::string settingsFileAt(const std::string& path);
+std::string settingsFileAt(std::string path);
+// What a file named on the command line is when it is no text at all (a
+// program, a library, an archive, a shortcut), as a player would name it;
+// nothing for any other file.
+std::optional<std::string> whatIsNoSettingsFile(const std::string& path);

@@ -1,6 +1,7 @@
 // The checker's answer as text: the findings line by line, what is in
 // force, and at the end, where a console window shows it, what to do.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -92,7 +93,9 @@ std::string whatToDo(const SettingsCheck& check) {
     std::vector<std::string> steps;
     // A rename or a move that the file warnings name is the fix for a file that is not there.
     for (const Finding& warning : check.fileWarnings) steps.push_back(warning.fix);
-    if (!check.readable) steps.push_back(check.unreadableFix);
+    if (!check.readable && std::find(steps.begin(), steps.end(), check.unreadableFix) == steps.end()) {
+        steps.push_back(check.unreadableFix);
+    }
     long more = check.linesNotShown;
     for (const LineFinding& line : check.lines) {
         const std::string where = "line " + std::to_string(line.number) + ": ";

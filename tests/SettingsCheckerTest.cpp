@@ -209,6 +209,11 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"a plain digit is a code, not a key's name", settings("bThrow: 2\r\n"), 0, {"bThrow = 0x02 (Right mouse button)"}},
         {"a code that is no key either way", settings("bHover: 300\r\n"), 1,
          {"0x300 is a code that no key of a keyboard or mouse sends"}, "line 1: write the code of a key"},
+        {"dashes for underscores, only", [] { gameFolder(), write("Kelvanspur-by-MUSKATI.ini", complete); }, 2,
+         {"\"Kelvanspur-by-MUSKATI.ini\" is here, but the plug-in reads only a file named exactly"},
+         "rename \"Kelvanspur-by-MUSKATI.ini\" to Kelvanspur_by_MUSKATI.ini"},
+        {"two letters swapped, only", [] { gameFolder(), write("Kelvanspur_by_MUKSATI.ini", complete); }, 2,
+         {"\"Kelvanspur_by_MUKSATI.ini\" is here"}, "rename \"Kelvanspur_by_MUKSATI.ini\" to Kelvanspur_by_MUSKATI.ini"},
         {"a copy, only", [] { gameFolder(), write("Kelvanspur_by_MUSKATI (1).ini", complete); }, 2,
          {"\"Kelvanspur_by_MUSKATI (1).ini\" is here"}},
         {"the previous version --set keeps, newer than the file",
@@ -371,6 +376,72 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
             EXPECT_NE(last.find(c.toDo), std::string::npos) << c.what << ": no \"" << c.toDo << "\" in\n" << last;
         }
     }
+}
+
+// Where the plug-in never looks, putting the file there is no fix: the one
+// fix is the game folder, said once.
+TEST(SettingsChecker, OutsideTheGameFolderAMissingFileIsNotToBePutThere) {
+    TempDirectory directory;
+    const CheckRun run = check({});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out.find("put " + std::string(settingsFileName) + " here"), std::string::npos) << run.out;
+    const std::string last = lastScreen(run.out);
+    const std::size_t fix = last.find(notTheGameFolderFix);
+    ASSERT_NE(fix, std::string::npos) << last;
+    EXPECT_EQ(last.find(notTheGameFolderFix, fix + 1), std::string::npos) << "said twice:\n" << last;
+}
+
+// A program, a library, an archive or a shortcut named in the settings
+// file's place (dragged onto the checker by mistake) is said to be what it
+// is, never to be renamed or saved as text; the settings file beside it is
+// checked, and --set writes into that one.
+TEST(SettingsChecker, AFileThatIsNoTextIsNamedForWhatItIs) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"Kelvanspur.asi", std::string("MZ\x90\0\x03\0\0\0", 8), "\"Kelvanspur.asi\" is the plug-in itself, not its settings file"},
+        {"ScriptHookV.dll", std::string("MZ\x90\0\x03\0\0\0", 8), "\"ScriptHookV.dll\" is the script-hook host"},
+        {"kelvanspur-settings-check.exe", std::string("MZ\x90\0\x03\0\0\0", 8), "is the checker itself"},
+        {"trainer.exe", std::string("MZ\x90\0\x03\0\0\0", 8), "\"trainer.exe\" is a program, not the settings file"},
+        {"Kelvanspur-1.1.0.zip", std::string("PK\x03\x04\x14\0\0\0", 8), "is an archive, not the settings file: unpack Kelvanspur_by_MUSKATI.ini from it"},
+        {"Kelvanspur_by_MUSKATI.ini.lnk", std::string("L\0\0\0\x01\x14\x02\0\0\0", 10),
+         "is a shortcut, which the plug-in does not follow: put the settings file itself here"},
+    };
+    for (const auto& c : cases) {
+        TempDirectory directory;
+        gameFolder();
+        write(settingsFileName, complete);
+        write(c.name, c.bytes);
+        const CheckRun run = check({c.name});
+        EXPECT_EQ(run.status, 0) << c.name << ":\n" << run.out;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(". This is the check of the settings file beside it."), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Checking " + (fs::current_path() / settingsFileName).string()), std::string::npos)
+            << run.out;
+        for (const char* wrongAdvice : {"rename", "name the file", "save it as"}) {
+            EXPECT_EQ(run.out.find(wrongAdvice), std::string::npos) << c.name << ": " << wrongAdvice << "\n" << run.out;
+        }
+        std::ostringstream out, err;
+        EXPECT_EQ(runSettingsCheck({"--set", "bHover=F", c.name}, out, err), 0) << c.name << ":\n" << out.str();
+        EXPECT_EQ(fileText(c.name), c.bytes) << c.name;
+        EXPECT_NE(fileText(settingsFileName).find("bHover: 0x46"), std::string::npos) << out.str();
+    }
+}
+
+// "C:\Game\" in quotes on a command line arrives as C:\Game": the folder.
+TEST(SettingsChecker, AFolderWithTheCommandLinesTrailingQuoteIsTheFolder) {
+    TempDirectory directory;
+    fs::create_directory("Game");
+    fs::current_path("Game");
+    gameFolder();
+    write(settingsFileName, complete);
+    fs::current_path("..");
+    const CheckRun run = check({"Game\""});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("Checking " + (fs::current_path() / "Game" / settingsFileName).string()), std::string::npos)
+        << run.out;
 }
 
 // The codes that tools match on, for each way a file cannot be read and
