@@ -42,8 +42,11 @@ struct CommandLine {
     bool force = false;
     bool pathGiven = false;
     std::string path = settingsFileName;
-    std::optional<std::string> givenInstead;  // what the file named is, when it is no settings file
     std::vector<SettingValue> values;
+    // Why another file than the one named, or than the one here, is meant;
+    // and which: "it", "the checker".
+    std::optional<std::string> instead;
+    std::string beside;
 };
 
 // A program, a library or the like named where the settings file belongs
@@ -51,8 +54,28 @@ struct CommandLine {
 void takePath(const std::string& argument, CommandLine& line) {
     line.path = settingsFileAt(argument);
     line.pathGiven = true;
-    line.givenInstead = whatIsNoSettingsFile(line.path);
-    if (line.givenInstead) line.path = utf8Of(pathOfUtf8(line.path).parent_path() / settingsFileName);
+    line.instead = whatIsNoSettingsFile(line.path);
+    if (!line.instead) return;
+    line.path = utf8Of(pathOfUtf8(line.path).parent_path() / settingsFileName);
+    line.beside = "it";
+}
+
+// Run by its full path from a folder where the plug-in never looks: the
+// settings file beside the checker is meant, where the checker is in the
+// game folder or beside a settings file.
+void lookBesideTheChecker(const std::filesystem::path& checkerFolder, CommandLine& line) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path here = fs::current_path(error);
+    if (line.pathGiven || checkerFolder.empty() || error || !isNoGameFolder(here) ||
+        fs::equivalent(here, checkerFolder, error)) {
+        return;
+    }
+    const fs::path besideTheChecker = checkerFolder / settingsFileName;
+    if (isNoGameFolder(checkerFolder) && !fs::exists(besideTheChecker, error)) return;
+    line.path = utf8Of(besideTheChecker);
+    line.instead = utf8Of(here) + " is not the game folder";
+    line.beside = "the checker";
 }
 
 // --version, --keys and --help are answered at once.
@@ -128,18 +151,21 @@ std::optional<int> readCommandLine(const std::vector<std::string>& arguments, Co
 }  // namespace
 
 int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, int width,
-                     std::string* checked) {
+                     std::string* checked, const std::filesystem::path& checkerFolder) {
     CommandLine line;
     if (const std::optional<int> status = readCommandLine(arguments, line, out, err)) return *status;
+    lookBesideTheChecker(checkerFolder, line);
     if (!line.values.empty()) {
-        if (line.givenInstead) out << *line.givenInstead << ". The values are set in the settings file beside it.\n\n";
+        if (line.instead) {
+            out << *line.instead << ". The values are set in the settings file beside " << line.beside << ".\n\n";
+        }
         return setSettingValues(line.path, line.values, out, width,
                                 {.where = line.force || line.pathGiven ? SetWhere::anywhere : SetWhere::gameFolder});
     }
     SettingsCheck check = checkSettingsFile(line.path);
-    if (line.givenInstead) {
-        check.fileNotes.insert(check.fileNotes.begin(), *line.givenInstead + ". This is the check of the settings "
-                                                                             "file beside it.");
+    if (line.instead) {
+        check.fileNotes.insert(check.fileNotes.begin(),
+                               *line.instead + ". This is the check of the settings file beside " + line.beside + ".");
     }
     out << (line.json ? describeJson(check) : describeText(check, width));
     if (checked && !line.json) *checked = line.path;

@@ -99,9 +99,10 @@ std::string describeJson(const SettingsCheck& check);
 // returns the exit status. Reports go to `out`; `err` only for a command
 // line it does not understand.
 // `checked`, when given, is told the file of a plain check, which a
-// companion window may then watch.
+// companion window may then watch. `checkerFolder`, the checker's own
+// folder, is where to look as well when it runs from another folder.
 int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                     int width = 0, std::string* checked = nullptr);
+                     int width = 0, std::string* checked = nullptr, const std::filesystem::path& checkerFolder = {});
 
 // For the rooms: what one line does, and what the file around the lines is.
 LineFinding findLine(long number, std::string_view line, const SettingsLineReading& reading,

@@ -7,7 +7,25 @@
 #include "FileBytes.h"
 #include "SettingsCheck.h"
 
+#ifdef _WIN32
+#include "WindowsHeaders.h"
+#endif
+
 namespace {
+
+// The folder of the checker's own program file; empty if it cannot be told.
+std::filesystem::path checkerFolder() {
+#ifdef _WIN32
+    std::wstring name(32768, L'\0');
+    const DWORD size = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (size == 0 || size == name.size()) return {};
+    name.resize(size);
+    return std::filesystem::path(name).parent_path();
+#else
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+#endif
+}
 
 std::string timeNow() {
     const std::time_t now = std::time(nullptr);
@@ -26,7 +44,7 @@ int run(std::vector<std::string> arguments) {
     const int columns = outputColumns();
     std::ostringstream out, err;
     std::string checked;
-    const int status = runSettingsCheck(arguments, out, err, columns, &checked);
+    const int status = runSettingsCheck(arguments, out, err, columns, &checked, checkerFolder());
     const bool companion = (watchAsked || ownWindow) && console.outputIsConsole && !checked.empty();
     if (!companion) {
         writeText(StandardStream::output, out.str());

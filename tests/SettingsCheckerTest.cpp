@@ -430,6 +430,50 @@ TEST(SettingsChecker, AFileThatIsNoTextIsNamedForWhatItIs) {
     }
 }
 
+// Run by its full path from a folder where the plug-in never looks, the
+// checker checks, and sets, the file beside itself; from a game folder, or
+// when it is not beside a settings file itself, the one here.
+TEST(SettingsChecker, RunFromAnotherFolderItLooksBesideItself) {
+    TempDirectory directory;
+    const fs::path game = fs::current_path() / "Game", elsewhere = fs::current_path() / "Elsewhere";
+    fs::create_directories(game);
+    fs::create_directories(elsewhere);
+    write(game / "ScriptHookV.dll", "");
+    write(game / "Kelvanspur.asi", "");
+    write(game / settingsFileName, complete);
+    fs::current_path(elsewhere);
+    const auto run = [](std::vector<std::string> arguments, const fs::path& checkerFolder) {
+        std::ostringstream out, err;
+        const int status = runSettingsCheck(arguments, out, err, 0, nullptr, checkerFolder);
+        return CheckRun{status, out.str(), err.str()};
+    };
+    const CheckRun fromElsewhere = run({}, game);
+    EXPECT_EQ(fromElsewhere.status, 0) << fromElsewhere.out;
+    EXPECT_NE(fromElsewhere.out.find("Checking " + (game / settingsFileName).string()), std::string::npos)
+        << fromElsewhere.out;
+    EXPECT_NE(fromElsewhere.out.find(elsewhere.string() + " is not the game folder. This is the check of the settings "
+                                                          "file beside the checker."),
+              std::string::npos)
+        << fromElsewhere.out;
+    const CheckRun set = run({"--set", "Speed_y=3"}, game);
+    EXPECT_EQ(set.status, 0) << set.out;
+    EXPECT_NE(fileText(game / settingsFileName).find("Speed_y: 3"), std::string::npos) << set.out;
+    EXPECT_FALSE(fs::exists(elsewhere / settingsFileName));
+
+    const fs::path unpacked = directory.path / "unpacked";
+    fs::create_directories(unpacked);
+    const CheckRun notBeside = run({}, unpacked);
+    EXPECT_EQ(notBeside.status, 2);
+    EXPECT_NE(notBeside.out.find("Checking " + (elsewhere / settingsFileName).string()), std::string::npos)
+        << notBeside.out;
+    gameFolder();
+    write(settingsFileName, "bHover: 0x47\r\n");
+    const CheckRun fromAGameFolder = run({}, game);
+    EXPECT_NE(fromAGameFolder.out.find("Checking " + (elsewhere / settingsFileName).string()), std::string::npos)
+        << fromAGameFolder.out;
+    EXPECT_EQ(fromAGameFolder.out.find("beside the checker"), std::string::npos) << fromAGameFolder.out;
+}
+
 // "C:\Game\" in quotes on a command line arrives as C:\Game": the folder.
 TEST(SettingsChecker, AFolderWithTheCommandLinesTrailingQuoteIsTheFolder) {
     TempDirectory directory;
