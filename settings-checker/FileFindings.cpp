@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "CheckText.h"
 #include "FileBytes.h"
@@ -144,9 +143,13 @@ std::string settingsFileAt(std::string path) {
 }
 
 std::optional<std::string> whatIsNoSettingsFile(const std::string& path) {
-    std::ifstream in(pathOfUtf8(path), std::ios::binary);
+    // Opened as the settings file is, so that a device (COM1, AUX) is never read.
+    const FileOpening opening = openFileOnDisk(pathOfUtf8(path).c_str());
+    if (opening.handle == noFile) return std::nullopt;
     char start[8] = {};
-    if (!in.read(start, sizeof start)) return std::nullopt;
+    const long got = readFrom(opening.handle, start, sizeof start);
+    closeFile(opening.handle);
+    if (got != static_cast<long>(sizeof start)) return std::nullopt;
     const std::string_view bytes(start, sizeof start);
     const std::string name = utf8Of(pathOfUtf8(path).filename()), folded = lowerAscii(name);
     const std::string quoted = inQuotes(name);
