@@ -14,10 +14,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,9 @@ struct Editor {
     std::atomic<bool> stop{false};
     std::atomic<long> saves{0}, lost{0}, failedSaves{0};
     std::string firstLoss, firstFailedSave;
+    // The run of --set going on, and the one going on at the first loss.
+    std::atomic<long> call{0};
+    long callAtFirstLoss = -1;
 
     bool save(long number) {
         const std::string text = saveText(number);
@@ -126,7 +131,10 @@ struct Editor {
             bool ok = false;
             const std::string now = readBack(ok);
             if (!ok || !isSaveOrASetOfIt(now, number - 1)) {
-                if (lost++ == 0) firstLoss = "before save " + std::to_string(number) + " the file held: " + now;
+                if (lost++ == 0) {
+                    firstLoss = "before save " + std::to_string(number) + " the file held: " + now;
+                    callAtFirstLoss = call;
+                }
             }
             if (!save(number)) {
                 if (failedSaves++ == 0) {
@@ -155,18 +163,28 @@ DWORD runChecker(const wchar_t* checker, const std::wstring& arguments, std::str
     startup.hStdInput = INVALID_HANDLE_VALUE;
     std::wstring commandLine = L"\"" + std::wstring(checker) + L"\" " + arguments;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &process);
+    // A start that fails is no run of --set: it is tried again, and only a
+    // checker that never starts counts, with the reason.
+    BOOL started = FALSE;
+    DWORD startError = 0;
+    for (int attempt = 0; attempt < 100 && !started; ++attempt) {
+        started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                 nullptr, &startup, &process);
+        if (!started) startError = GetLastError(), Sleep(10);
+    }
     CloseHandle(writeEnd);
     out.clear();
     char buffer[4096];
     DWORD got = 0;
     while (started && ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
     CloseHandle(readEnd);
-    if (!started) return 255;
+    if (!started) {
+        out = "the checker did not start (error " + std::to_string(startError) + ")";
+        return 255;
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 255;
-    GetExitCodeProcess(process.hProcess, &status);
+    if (!GetExitCodeProcess(process.hProcess, &status)) out += "[no exit status: error " + std::to_string(GetLastError()) + "]";
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return status;
@@ -191,7 +209,9 @@ int wmain(int argc, wchar_t** argv) {
     const wchar_t* keys[] = {L"F", L"G", L"0x35", L"Space"};
     long set = 0, setNothing = 0, mismatched = 0;
     std::string firstMismatch;
+    std::vector<std::string> said;
     for (long call = 0; call < calls; ++call) {
+        editor.call = call;
         std::string out;
         const DWORD status = runChecker(argv[1], std::wstring(L"--set bHover=") + keys[call % 4], out);
         const bool saysSet = out.find("Set bHover to ") != std::string::npos;
@@ -204,6 +224,7 @@ int wmain(int argc, wchar_t** argv) {
         } else if (mismatched++ == 0) {
             firstMismatch = "status " + std::to_string(status) + " after: " + out;
         }
+        said.push_back(std::move(out));
     }
     editor.stop = true;
     editing.join();
@@ -211,7 +232,13 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("set while editing: %ld runs of --set, %ld set, %ld set nothing, %ld whose words did not match; "
                 "%ld editor saves (%ld failed), %ld lost\n",
                 calls, set, setNothing, mismatched, editor.saves.load(), editor.failedSaves.load(), editor.lost.load());
-    if (editor.lost > 0) std::printf("first loss: %s\n", editor.firstLoss.c_str());
+    if (editor.lost > 0) {
+        std::printf("first loss: %s\n", editor.firstLoss.c_str());
+        // What the runs of --set around it said, for the cause.
+        for (long call = std::max(0L, editor.callAtFirstLoss - 1); call <= editor.callAtFirstLoss; ++call) {
+            std::printf("run %ld of --set said: %s\n", call + 1, said[call].substr(0, 400).c_str());
+        }
+    }
     if (editor.failedSaves > 0) std::printf("first failed save: %s\n", editor.firstFailedSave.c_str());
     if (mismatched > 0) std::printf("first mismatch: %s\n", firstMismatch.c_str());
     const bool enough = set * 2 >= calls;

@@ -57,14 +57,14 @@ again bHover=F 'bHover: 0x46\r\n'
 grep -q "All well" report.txt || fail "not all well after setting over bHover: Space: $(cat report.txt)"
 
 # A real fault: a folder where the previous version must go. Nothing is
-# written, and the words say so; the file is byte for byte as it was.
+# written, and the words name it; the file is byte for byte as it was.
 rm -f Kelvanspur_by_MUSKATI.ini.bak
 mkdir Kelvanspur_by_MUSKATI.ini.bak
 cp Kelvanspur_by_MUSKATI.ini before.ini
 status=0
 "$wine_run" "$prefix" "$checker" --set bHover=G </dev/null >report.txt 2>&1 || status=$?
 [ "$status" -eq 2 ] || { cat report.txt; fail "with a folder as the .bak: exit status $status, not 2"; }
-grep -q "Nothing was written: .* cannot be replaced (.*); it is as it was." report.txt ||
+grep -q "Nothing was written: Kelvanspur_by_MUSKATI.ini.bak, where the previous version is kept, is a folder" report.txt ||
     fail "with a folder as the .bak: $(cat report.txt)"
 cmp Kelvanspur_by_MUSKATI.ini before.ini || fail "with a folder as the .bak the file changed: $(od -c Kelvanspur_by_MUSKATI.ini)"
 [ ! -e Kelvanspur_by_MUSKATI.ini.new ] || fail "the new version was left beside the file"
