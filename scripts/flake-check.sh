@@ -30,7 +30,7 @@ for run in $(seq 1 "$runs"); do
     fi
 done
 log="$build/windows/flake-run-long.log"
-if (cd "$build/windows" && taskset -c "$cores" ctest -L long --output-on-failure >"$log" 2>&1); then
+if (cd "$build/windows" && taskset -c "$cores" ctest -L long -V >"$log" 2>&1); then
     echo "the long race: $(grep -o 'set while editing:.*' "$log" | head -1)"
 else
     failed=$((failed + 1))

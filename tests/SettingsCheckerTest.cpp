@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
 
 #include <sys/stat.h>
 
@@ -668,6 +670,81 @@ TEST(SettingsChecker, FitsTheLastScreenOfAConsole) {
         return all;
     };
     EXPECT_EQ(wordsOf(out.str()), wordsOf(unwrapped.str()));
+}
+
+// Wrapped to a console of any width, a line of words keeps every word, in
+// order, and breaks a row only where the next word would reach the last
+// column, which would make the console break the row itself.
+RC_GTEST_PROP(SettingsChecker, WrapsBeforeTheLastColumnAndNoSooner, ()) {
+    const int width = *rc::gen::inRange(21, 121);
+    auto words = *rc::gen::nonEmpty(rc::gen::container<std::vector<std::string>>(
+        rc::gen::nonEmpty(rc::gen::container<std::string>(rc::gen::inRange('a', static_cast<char>('z' + 1))))));
+    std::string line;
+    for (std::string& word : words) {
+        word.resize(std::min<std::size_t>(word.size(), 15));  // each fits a row, so no word is cut
+        line += (line.empty() ? "" : " ") + word;
+    }
+    const std::string out = wrapped(line, width);
+    RC_ASSERT(out.ends_with('\n'));
+    std::vector<std::string> rows;
+    std::istringstream split(out);
+    for (std::string row; std::getline(split, row);) rows.push_back(row);
+    std::vector<std::string> rewrapped;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        RC_ASSERT(rows[i].size() < static_cast<std::size_t>(width));
+        RC_ASSERT(rows[i].starts_with(i == 0 ? "" : "  "));
+        std::istringstream rowWords(rows[i]);
+        for (std::string word; rowWords >> word;) rewrapped.push_back(word);
+        if (i + 1 < rows.size()) {
+            const std::size_t next = rows[i + 1].find_first_not_of(' ');
+            const std::size_t nextWord = rows[i + 1].find(' ', next) == std::string::npos
+                                             ? rows[i + 1].size() - next
+                                             : rows[i + 1].find(' ', next) - next;
+            RC_ASSERT(rows[i].size() + 1 + nextWord >= static_cast<std::size_t>(width));
+        }
+    }
+    RC_ASSERT(rewrapped == words);
+}
+
+// At every width: a line that ends in the column before the last stays one
+// row; one that would reach the last column is broken.
+TEST(SettingsChecker, WrapsALineThatWouldReachTheLastColumn) {
+    for (int width = 21; width <= 120; ++width) {
+        for (int length = width - 2; length <= width; ++length) {
+            std::string line;
+            while (static_cast<int>(line.size()) < length) line += line.size() % 5 == 4 ? ' ' : 'x';
+            if (line.back() == ' ') line.back() = 'x';
+            const std::string out = wrapped(line, width);
+            const long rows = std::count(out.begin(), out.end(), '\n');
+            EXPECT_EQ(rows, length < width ? 1 : 2) << "width " << width << ", a line of " << length << ":\n" << out;
+        }
+    }
+}
+
+// "What to do" holds 20 fixes and counts the rest, those of lines not
+// shown included.
+TEST(SettingsChecker, WhatToDoCountsTheFixesItLeavesOut) {
+    const struct {
+        int failingLines;
+        const char* said;  // nullptr: no count
+    } cases[] = {{20, nullptr}, {21, "  and 1 more, above\n"}, {25, "  and 5 more, above\n"},
+                 {5000, "  and 4980 more, above\n"}};
+    for (const auto& c : cases) {
+        TempDirectory directory;
+        gameFolder();
+        std::string text;
+        for (int i = 0; i < c.failingLines; ++i) text += "bHover: zz\r\n";
+        write(settingsFileName, text);
+        const std::string last = lastScreen(check({}).out);
+        std::size_t fixes = 0;
+        for (std::size_t at = last.find("\n  line "); at != std::string::npos; at = last.find("\n  line ", at + 1)) ++fixes;
+        EXPECT_EQ(fixes, std::min<std::size_t>(c.failingLines, 20)) << last;
+        if (c.said) {
+            EXPECT_NE(last.find(c.said), std::string::npos) << c.failingLines << " lines:\n" << last;
+        } else {
+            EXPECT_EQ(last.find(" more, above"), std::string::npos) << c.failingLines << " lines:\n" << last;
+        }
+    }
 }
 
 TEST(SettingsChecker, AHugeFileGivesABoundedReport) {
