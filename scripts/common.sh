@@ -57,8 +57,13 @@ make_dist() {
     )
 }
 
+# The test builds keep line tables only (-g1): failures and sanitizer and
+# fuzzer reports name their lines, in a third less build time than -g.
+# For a debugger's view of variables, configure a Debug build of your own.
+line_tables=-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+
 build_native() {
-    cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$line_tables" \
         -DKELVANSPUR_WINDOWS_BUILD="$build/windows" >/dev/null
     cmake --build "$build/native" -j "$jobs"
 }
@@ -72,7 +77,7 @@ build_sanitized() {
 
 build_fuzz() {
     cmake -S "$root" -B "$build/fuzz" -DKELVANSPUR_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo "$line_tables" >/dev/null
     cmake --build "$build/fuzz" -j "$jobs"
 }
 
