@@ -116,6 +116,10 @@ bool warnAboutOtherHexPrefix(const KeyCodeFinding& key, std::vector<Finding>& wa
     return true;
 }
 
+// True only while the line is the one in force: a later line that sets
+// the key again takes it back (noteOverriddenLine).
+std::string neverPressed(const std::string& name) { return ", so " + name + " can never be pressed"; }
+
 void warnAboutKey(const KeyCodeFinding& key, std::string_view valueText, std::vector<Finding>& warnings) {
     const std::string name = nameOf(*key.setting);
     const bool read = !key.failed();
@@ -133,7 +137,7 @@ void warnAboutKey(const KeyCodeFinding& key, std::string_view valueText, std::ve
             text = inQuotes(written) + " is the name of a key, not its code, so the line sets nothing";
         } else if (isNoKey(key.inForce)) {
             text = inQuotes(written) + " is read as hexadecimal " + describeKeyCode(key.inForce) +
-                   ", which no key of a keyboard or mouse sends, so " + name + " can never be pressed";
+                   ", which no key of a keyboard or mouse sends" + neverPressed(name);
         } else {
             text = inQuotes(written) + " is read as hexadecimal " + describeKeyCode(key.inForce) + ", not as the key " +
                    written;
@@ -156,8 +160,8 @@ void warnAboutKey(const KeyCodeFinding& key, std::string_view valueText, std::ve
         return;
     }
     warnings.push_back({.code = "noKeyCode",
-                        .text = describeKeyCode(key.inForce) + " is a code that no key of a keyboard or mouse sends, " +
-                                "so " + name + " can never be pressed",
+                        .text = describeKeyCode(key.inForce) + " is a code that no key of a keyboard or mouse sends" +
+                                neverPressed(name),
                         .fix = "write the code of a key (kelvanspur-settings-check --keys lists them)"});
 }
 
@@ -418,6 +422,28 @@ bool looksCommentedOut(std::string_view line) {
 }
 
 // The file has no comments: a line that looks like one still counts.
+void noteOverriddenLine(LineFinding& line, const SettingsCheck& check) {
+    const auto overrider = [&](const SettingDescription* setting, bool failed) {
+        const long later = setting && !failed ? check.setOnLine[settingIndex(*setting)] : 0;
+        return later > line.number ? later : 0;
+    };
+    const long keyLater = line.keyCode ? overrider(line.keyCode->setting, line.keyCode->failed()) : 0;
+    const long speedLater = line.speed ? overrider(line.speed->setting, line.speed->failed()) : 0;
+    for (Finding& warning : line.warnings) {
+        const bool ofKey = warning.code == "keyWrittenAsName" || warning.code == "noKeyCode" ||
+                           warning.code == "decimalKeyCode" || warning.code == "otherHexPrefix";
+        const bool ofSpeed = warning.code == "commaDecimal" || warning.code == "blankInNumber";
+        const long later = ofKey ? keyLater : ofSpeed ? speedLater : 0;
+        if (later == 0) continue;
+        const std::string name = nameOf(ofKey ? *line.keyCode->setting : *line.speed->setting);
+        const std::string laterLine = "line " + std::to_string(later);
+        const std::string untrue = neverPressed(name);
+        if (warning.text.ends_with(untrue)) warning.text.resize(warning.text.size() - untrue.size());
+        warning.text += "; " + laterLine + " sets " + name + " after this line, so this line does nothing now";
+        warning.fix = "delete this line, which " + laterLine + " overrides; or " + warning.fix + ", and delete " + laterLine;
+    }
+}
+
 void noteCommentedLine(LineFinding& line, const SettingsCheck& check) {
     if (!looksCommentedOut(line.text)) return;
     std::vector<std::pair<const SettingDescription*, bool>> settings;

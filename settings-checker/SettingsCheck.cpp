@@ -71,7 +71,10 @@ SettingsCheck checkSettingsBytes(const std::string& given, const FileBytes& file
     if (check.readable) {
         readSettingsText(file.bytes, check.inForce, &report);
         noteBytes(check, file.bytes);
-        for (LineFinding& line : check.lines) noteCommentedLine(line, check);
+        for (LineFinding& line : check.lines) {
+            noteOverriddenLine(line, check);
+            noteCommentedLine(line, check);
+        }
     } else {
         check.problem = file.readFailed ? FileProblem::unreadable : file.problem;
         check.readFailed = file.readFailed;

@@ -110,6 +110,9 @@ LineFinding findLine(long number, std::string_view line, const SettingsLineReadi
 bool looksCommentedOut(std::string_view line);
 // After the whole file, as it tells whether the line is the one in force.
 void noteCommentedLine(LineFinding& line, const SettingsCheck& check);
+// A value warning on a line that a later line overrides: said so, with a
+// fix that works while the later line stands.
+void noteOverriddenLine(LineFinding& line, const SettingsCheck& check);
 void noteBytes(SettingsCheck& check, std::string_view bytes);
 void noteWhereTheFileIs(SettingsCheck& check);
 // Whether a folder holds the host and the plug-in, which mark the game

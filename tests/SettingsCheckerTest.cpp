@@ -251,6 +251,15 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          "copy Kelvanspur.asi from the release zip into this folder, beside ScriptHookV.dll"},
         {"a letter for a key", settings(complete + "bHover: E\n"), 1,
          {"\"E\" is read as hexadecimal 0x0E, which no key", "can never be pressed"}, afterComplete + "write bHover: 0x45 (E)"},
+        {"a letter for a key, set again by a later line", settings("bHover: E\r\nbHover: 0x46\r\n"), 1,
+         {"\"E\" is read as hexadecimal 0x0E, which no key of a keyboard or mouse sends; line 2 sets bHover after "
+          "this line, so this line does nothing now"},
+         "line 1: delete this line, which line 2 overrides; or write bHover: 0x45 (E), and delete line 2"},
+        {"a comma in a speed set again by a later line", settings("Speed_x: 1,5\r\nSpeed_x: 2\r\n"), 1,
+         {"only \"1\" is read; line 2 sets Speed_x after this line"},
+         "line 1: delete this line, which line 2 overrides; or write 1.5, and delete line 2"},
+        {"a letter for a key after which a line fails: still in force", settings("bHover: E\r\nbHover: zz\r\n"), 1,
+         {"which no key of a keyboard or mouse sends, so bHover can never be pressed"}, "line 1: write bHover: 0x45 (E)"},
         {"a letter that is a code of another key", settings(complete + "bThrow: C\n"), 1,
          {"\"C\" is read as hexadecimal 0x0C (Clear), not as the key C"}, afterComplete + "write bThrow: 0x43 (C)"},
         {"a key's name", settings(complete + "bThrow: Enter\n"), 1, {}, afterComplete + "write bThrow: 0x0D (Enter)"},
@@ -377,6 +386,29 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
             EXPECT_NE(last.find("What to do:\n"), std::string::npos) << c.what << ":\n" << last;
             EXPECT_NE(last.find(c.toDo), std::string::npos) << c.what << ": no \"" << c.toDo << "\" in\n" << last;
         }
+    }
+}
+
+// Both fixes for a line that a later one overrides work: deleting it, or
+// writing the value on it and deleting the later line.
+TEST(SettingsChecker, TheFixesOfAnOverriddenLineWork) {
+    const struct {
+        std::string file, deleted, corrected, inForce;
+    } cases[] = {
+        {"bHover: E\r\nbHover: 0x46\r\n", "bHover: 0x46\r\n", "bHover: 0x45\r\n", "bHover   0x45 (E)"},
+        {"Speed_x: 1,5\r\nSpeed_x: 2\r\n", "Speed_x: 2\r\n", "Speed_x: 1.5\r\n", "Speed_x  1.5"},
+    };
+    for (const auto& c : cases) {
+        TempDirectory directory;
+        gameFolder();
+        write(settingsFileName, c.file);
+        EXPECT_EQ(check({}).status, 1) << c.file;
+        for (const std::string& fixed : {c.deleted, c.corrected}) {
+            write(settingsFileName, fixed);
+            const CheckRun run = check({});
+            EXPECT_EQ(run.status, 0) << fixed << run.out;
+        }
+        EXPECT_NE(check({}).out.find(c.inForce), std::string::npos) << c.corrected;
     }
 }
 
