@@ -2,6 +2,8 @@
 // encoding and with every line end; the write never leaves a file half done.
 
 #include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -430,6 +432,94 @@ TEST_F(SettingWrite, RefusesOutsideTheGameFolderUnlessTold) {
         EXPECT_NE(runSettingsCheck(told, written, err), 2) << told.back() << ": " << written.str();
         EXPECT_TRUE(fs::exists(settingsFileName)) << told.back();
     }
+}
+
+// Lines as players write a value: the notations of keys and speeds, what
+// they glue to them, and what follows; --set over such a line changes that
+// one line (or adds one after it), the plug-in then reads the value set,
+// the check finds nothing to say of the line set, and no piece of the old
+// word is left beside the new value.
+const std::vector<std::string> keyWords = {"0x45", "45", "0X2D", "45h", "$45", "&H45", "E", "Enter", "F5",
+                                           "'E'", "0x45;E", "Right mouse button", "LMB", "4 5", "0x"};
+const std::vector<std::string> speedWords = {"10", "1,5", "1.000,5", "0x10", "1 000", "10km/h", "-2", "2.5",
+                                             "+3", "1e2", "2.", ".5", "abc"};
+const std::vector<std::string> separators = {": ", ":", " : ", ":\t", " = ", " "};
+const std::vector<std::string> tails = {"", " ; comment", " (fast)", "   # note", ";E key"};
+const std::vector<std::string> otherLines = {"My keys", "bThrow: 0x01", "Speed_y: 10", "", "; settings"};
+
+Settings readingOfText(std::string_view text) {
+    Settings settings = shippedSettings();
+    readSettingsText(text, settings);
+    return settings;
+}
+
+std::vector<std::string> linesOfText(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream split(text);
+    for (std::string line; std::getline(split, line);) lines.push_back(line);
+    return lines;
+}
+
+RC_GTEST_PROP(SettingEdit, ReplacesTheWholeWordAndLeavesTheLineSetWithoutFinding, ()) {
+    const SettingDescription& setting = settingsTable[*rc::gen::inRange<std::size_t>(0, settingCount)];
+    const bool key = setting.kind == SettingKind::keyCode;
+    const std::string word = *rc::gen::elementOf(key ? keyWords : speedWords);
+    const std::string line =
+        std::string(setting.name) + *rc::gen::elementOf(separators) + word + *rc::gen::elementOf(tails);
+    const std::string lineEnd = *rc::gen::element<std::string>("\r\n", "\n");
+    std::string before;
+    for (const std::string& other : *rc::gen::container<std::vector<std::string>>(rc::gen::elementOf(otherLines))) {
+        before += other + lineEnd;
+    }
+    before += line + lineEnd;
+    for (const std::string& other : *rc::gen::container<std::vector<std::string>>(rc::gen::elementOf(otherLines))) {
+        before += other + lineEnd;
+    }
+    SettingValue value{.setting = &setting};
+    if (key) {
+        value.keyCode = *rc::gen::element<std::int32_t>(0x01, 0x02, 0x46, 0x5A, 0x70, 0xA0);
+    } else {
+        value.speed = *rc::gen::element<float>(2.5f, 3, -1, 0, 100);
+    }
+    std::string why;
+    const std::optional<SettingEdit> edit = withSettingValue(before, value, why);
+    RC_ASSERT(edit.has_value());
+    std::string after = before;
+    applyEdit(after, *edit);
+    RC_LOG() << "before:\n" << before << "after:\n" << after;
+
+    const Settings read = readingOfText(after), old = readingOfText(before);
+    for (const SettingDescription& each : settingsTable) {
+        const bool set = &each == &setting;
+        const bool asMeant = each.kind == SettingKind::keyCode
+                                 ? read.*each.keyCode == (set ? value.keyCode : old.*each.keyCode)
+                                 : read.*each.speed == (set ? value.speed : old.*each.speed);
+        RC_ASSERT(asMeant);
+    }
+    const std::vector<std::string> was = linesOfText(before), now = linesOfText(after);
+    RC_ASSERT(now.size() == was.size() + (edit->appended ? 1 : 0));
+    const std::size_t changed = static_cast<std::size_t>(edit->line - 1);
+    for (std::size_t i = 0, j = 0; i < now.size(); ++i) {
+        if (i == changed) continue;
+        if (!edit->appended && j == changed) ++j;
+        RC_ASSERT(now[i] == was[j]);
+        ++j;
+    }
+    std::string setLine = now[changed];
+    if (setLine.ends_with('\r')) setLine.pop_back();
+    Settings upTo = shippedSettings();
+    for (std::size_t i = 0; i < changed; ++i) (void)applySettingsLine(was[i], upTo);
+    const SettingsLineReading reading = applySettingsLine(setLine, upTo);
+    const LineFinding finding = findLine(edit->line, setLine, reading, upTo);
+    RC_ASSERT(finding.warnings.empty());
+    RC_ASSERT(!finding.failed());
+    // The value stands alone: a blank, a ";" or the line's end after it.
+    const std::string written = valueText(value);
+    const std::size_t at = setLine.find(written.substr(key && written.size() > 2 ? 2 : 0));
+    RC_ASSERT(at != std::string::npos);
+    const std::size_t end = setLine.find_first_of(" \t;", at);
+    const std::string standing = setLine.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    RC_ASSERT(written.ends_with(standing));
 }
 
 }  // namespace
