@@ -142,7 +142,19 @@ std::string settingsFileAt(std::string path) {
     return fs::is_directory(given, error) ? utf8Of(given / settingsFileName) : path;
 }
 
+BinaryKind binaryKindOf(std::string_view start) {
+    if (start.starts_with("MZ")) return BinaryKind::program;
+    if (start.starts_with("PK\x03\x04") || start.starts_with("7z\xBC\xAF\x27\x1C") || start.starts_with("Rar!\x1A\x07")) {
+        return BinaryKind::archive;
+    }
+    if (start.starts_with(std::string_view("L\0\0\0\x01\x14\x02\0", 8))) return BinaryKind::shortcut;
+    return BinaryKind::none;
+}
+
 std::optional<std::string> whatIsNoSettingsFile(const std::string& path) {
+    const std::string name = utf8Of(pathOfUtf8(path).filename()), folded = lowerAscii(name);
+    // The settings file itself, whatever it holds, is checked as such.
+    if (folded == lowerAscii(settingsFileName)) return std::nullopt;
     // Opened as the settings file is, so that a device (COM1, AUX) is never read.
     const FileOpening opening = openFileOnDisk(pathOfUtf8(path).c_str());
     if (opening.handle == noFile) return std::nullopt;
@@ -150,20 +162,20 @@ std::optional<std::string> whatIsNoSettingsFile(const std::string& path) {
     const long got = readFrom(opening.handle, start, sizeof start);
     closeFile(opening.handle);
     if (got != static_cast<long>(sizeof start)) return std::nullopt;
-    const std::string_view bytes(start, sizeof start);
-    const std::string name = utf8Of(pathOfUtf8(path).filename()), folded = lowerAscii(name);
     const std::string quoted = inQuotes(name);
-    if (bytes.starts_with("MZ")) {
-        if (folded == "kelvanspur.asi") return quoted + " is the plug-in itself, not its settings file";
-        if (folded == "scripthookv.dll") return quoted + " is the script-hook host, not the plug-in's settings file";
-        if (folded.starts_with("kelvanspur-settings-check")) return quoted + " is the checker itself, not the settings file";
-        return quoted + " is " + (folded.ends_with(".exe") ? "a program" : "a library") + ", not the settings file";
-    }
-    if (bytes.starts_with("PK\x03\x04") || bytes.starts_with("7z\xBC\xAF\x27\x1C") || bytes.starts_with("Rar!\x1A\x07")) {
-        return quoted + " is an archive, not the settings file: unpack " + settingsFileName + " from it";
-    }
-    if (bytes == std::string_view("L\0\0\0\x01\x14\x02\0", 8)) {
-        return quoted + " is a shortcut, which the plug-in does not follow: put the settings file itself here";
+    switch (binaryKindOf(std::string_view(start, sizeof start))) {
+        case BinaryKind::none: return std::nullopt;
+        case BinaryKind::program:
+            if (folded == "kelvanspur.asi") return quoted + " is the plug-in itself, not its settings file";
+            if (folded == "scripthookv.dll") return quoted + " is the script-hook host, not the plug-in's settings file";
+            if (folded.starts_with("kelvanspur-settings-check")) {
+                return quoted + " is the checker itself, not the settings file";
+            }
+            return quoted + " is " + (folded.ends_with(".exe") ? "a program" : "a library") + ", not the settings file";
+        case BinaryKind::archive:
+            return quoted + " is an archive, not the settings file: unpack " + settingsFileName + " from it";
+        case BinaryKind::shortcut:
+            return quoted + " is a shortcut, which the plug-in does not follow: put the settings file itself here";
     }
     return std::nullopt;
 }
@@ -189,6 +201,17 @@ void noteBytes(SettingsCheck& check, std::string_view bytes) {
     }
     check.encoding = encodingOf(bytes);
     if (check.encoding != TextEncoding::bytes) return;
+    // No text at all: saving it as text would not help, the file itself is wrong.
+    if (const BinaryKind kind = binaryKindOf(bytes); kind != BinaryKind::none) {
+        const char* what = kind == BinaryKind::program   ? "a program or a library"
+                           : kind == BinaryKind::archive ? "an archive"
+                                                         : "a shortcut, which the plug-in does not follow";
+        check.fileWarnings.push_back({.code = "notText",
+                                      .text = "the file is " + std::string(what) +
+                                              ", not text: the plug-in reads no setting from it",
+                                      .fix = "put the settings file from the release zip in its place"});
+        return;
+    }
     std::size_t nulAtEven = 0, nulAtOdd = 0, crs = 0, lfs = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\0') ++(i % 2 == 0 ? nulAtEven : nulAtOdd);

@@ -342,7 +342,7 @@ std::optional<std::string> refusalForBytes(std::string_view fileBytes) {
     SettingsCheck bytesCheck;
     noteBytes(bytesCheck, fileBytes);
     for (const Finding& warning : bytesCheck.fileWarnings) {
-        if (warning.code == "utf16WithoutByteOrderMark" || warning.code == "nulBytes") {
+        if (warning.code == "utf16WithoutByteOrderMark" || warning.code == "nulBytes" || warning.code == "notText") {
             return warning.text + ": " + warning.fix + ", then set the value";
         }
     }

@@ -127,6 +127,9 @@ inline constexpr char notTheGameFolderFix[] =
 // The settings file a path on the command line names: itself, or the one
 // in a folder (dragged onto the checker, or ".").
 std::string settingsFileAt(std::string path);
+// What the first bytes of a file say it is, when it is no text at all.
+enum class BinaryKind { none, program, archive, shortcut };
+BinaryKind binaryKindOf(std::string_view start);
 // What a file named on the command line is when it is no text at all (a
 // program, a library, an archive, a shortcut), as a player would name it;
 // nothing for any other file.

@@ -508,6 +508,31 @@ TEST(SettingsChecker, RunFromAnotherFolderItLooksBesideItself) {
     EXPECT_EQ(fromAGameFolder.out.find("beside the checker"), std::string::npos) << fromAGameFolder.out;
 }
 
+// The settings file itself holding a program, an archive or a shortcut: no
+// advice to save it as text or to rename it, and --set writes nothing into it.
+TEST(SettingsChecker, ASettingsFileThatIsNoTextIsToBeReplaced) {
+    for (const std::string& bytes : {std::string("MZ\x90\0\x03\0\0\0\x04\0", 10), std::string("PK\x03\x04\x14\0\0\0", 8),
+                                     std::string("L\0\0\0\x01\x14\x02\0\0\0", 10)}) {
+        TempDirectory directory;
+        gameFolder();
+        write(settingsFileName, bytes);
+        for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {settingsFileName}}) {
+            const CheckRun run = check(arguments);
+            EXPECT_EQ(run.status, 1) << run.out;
+            EXPECT_NE(run.out.find(", not text: the plug-in reads no setting from it"), std::string::npos) << run.out;
+            EXPECT_NE(lastScreen(run.out).find("put the settings file from the release zip in its place"),
+                      std::string::npos)
+                << run.out;
+            for (const char* wrongAdvice : {"rename", "save it as", "beside it"}) {
+                EXPECT_EQ(run.out.find(wrongAdvice), std::string::npos) << wrongAdvice << "\n" << run.out;
+            }
+        }
+        std::ostringstream out, err;
+        EXPECT_EQ(runSettingsCheck({"--set", "bHover=F"}, out, err), 2) << out.str();
+        EXPECT_EQ(fileText(settingsFileName), bytes);
+    }
+}
+
 // "C:\Game\" in quotes on a command line arrives as C:\Game": the folder.
 TEST(SettingsChecker, AFolderWithTheCommandLinesTrailingQuoteIsTheFolder) {
     TempDirectory directory;
