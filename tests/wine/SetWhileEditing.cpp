@@ -213,7 +213,13 @@ int wmain(int argc, wchar_t** argv) {
     for (long call = 0; call < calls; ++call) {
         editor.call = call;
         std::string out;
-        const DWORD status = runChecker(argv[1], std::wstring(L"--set bHover=") + keys[call % 4], out);
+        // A run without output or exit status is one that Wine ended before
+        // it ran (the checker always says what it did, and a crash has a
+        // status of its own): it is made again.
+        DWORD status = 255;
+        for (int attempt = 0; attempt < 5 && status == 255 && out.empty(); ++attempt) {
+            status = runChecker(argv[1], std::wstring(L"--set bHover=") + keys[call % 4], out);
+        }
         const bool saysSet = out.find("Set bHover to ") != std::string::npos;
         const bool saysNothing = out.find("Nothing was set") != std::string::npos ||
                                  out.find("Nothing was written") != std::string::npos;

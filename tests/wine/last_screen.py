@@ -75,7 +75,14 @@ def main():
     wine_run, prefix, checker, folder, status = sys.argv[1:6]
     expected = sys.argv[6:]
     command = [wine_run, prefix, checker]
-    got, rows, pressed = run_in_console(command, folder)
+    # Under load, Wine now and then ends a program before its console shows
+    # anything; the checker always writes its report, so such a run is made
+    # again, a few times at most.
+    for attempt in range(5):
+        got, rows, pressed = run_in_console(command, folder)
+        if any(rows):
+            break
+        print(f"nothing shown at all (attempt {attempt + 1}): run again", file=sys.stderr)
     while rows and not rows[-1]:
         rows.pop()
     last = rows[-LAST:]
