@@ -188,6 +188,14 @@ if(KELVANSPUR_WINE_TESTS)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/set-values.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
             ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> ${CMAKE_BINARY_DIR}/runs/set-values)
 
+  # --set while another program holds the .bak and lets no one replace it.
+  add_executable(hold-file tests/wine/HoldFile.cpp)
+  target_link_options(hold-file PRIVATE -municode -static -static-libgcc -static-libstdc++)
+  add_test(NAME SettingsCheckExe.NamesABackupHeldByAnotherProgram
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/set-with-held-backup.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
+            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> $<TARGET_FILE:hold-file>
+            ${CMAKE_BINARY_DIR}/runs/held-backup)
+
   # An editor holding the settings file open while the checker reads it.
   add_executable(save-while-checking tests/wine/SaveWhileChecking.cpp)
   target_link_options(save-while-checking PRIVATE -municode -static -static-libgcc -static-libstdc++)
