@@ -347,24 +347,31 @@ void warnAboutNames(std::string_view line, SettingNames names, std::vector<Findi
 }
 
 // "bHover: 46  bThrow: 02": a second setting after the first one's value,
-// which the line passes over, where "bHover bThrow: 2D" gives both names
-// one value on purpose.
+// which the line passes over; "bThrow: 02 bHover: 46", where the setting
+// that comes first is the second one written, and takes the first one's
+// value. "bHover bThrow: 2D", both names before the colon, gives both one
+// value on purpose.
 void warnAboutSecondSetting(std::string_view line, const SettingsLineReading& reading, LineFinding& finding) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
+    const auto beforeColon = [&](const SettingDescription& setting) {
+        return line.substr(0, colon).find(setting.name) != std::string_view::npos;
+    };
     for (const SettingDescription* skipped : finding.passedOver) {
-        if (line.find(skipped->name, colon) == std::string_view::npos || line.substr(0, colon).find(skipped->name) !=
-                                                                              std::string_view::npos) {
-            continue;
-        }
-        const std::string name = nameOf(*skipped);
         const SettingDescription* winner = skipped->kind == SettingKind::keyCode ? reading.keyCodeSetting
                                                                                  : reading.speedSetting;
-        finding.warnings.push_back({.code = "secondSetting",
-                                    .text = name + " after the value of " + nameOf(*winner) +
-                                            " is passed over: a line sets one setting of each kind, and " +
-                                            nameOf(*winner) + " comes first",
-                                    .fix = "put " + name + " on a line of its own"});
+        const std::string name = nameOf(*skipped), winnerName = nameOf(*winner);
+        const std::string why = ": a line sets one setting of each kind, and " + winnerName + " comes first";
+        if (!beforeColon(*skipped) && line.find(skipped->name, colon) != std::string_view::npos) {
+            finding.warnings.push_back({.code = "secondSetting",
+                                        .text = name + " after the value of " + winnerName + " is passed over" + why,
+                                        .fix = "put " + name + " on a line of its own"});
+        } else if (beforeColon(*skipped) && !beforeColon(*winner)) {
+            finding.warnings.push_back({.code = "secondSetting",
+                                        .text = winnerName + " after the value of " + name +
+                                                " takes that value, and " + name + " is passed over" + why,
+                                        .fix = "put " + winnerName + " on a line of its own"});
+        }
     }
 }
 
