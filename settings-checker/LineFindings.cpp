@@ -420,6 +420,10 @@ LineFinding findLine(long number, std::string_view line, const SettingsLineReadi
     warnAboutSecondSetting(line, reading, finding);
     warnAboutNoColon(line, reading.names, finding.warnings);
     warnAboutNames(line, reading.names, finding.warnings);
+    // A line that looks commented out is a note to the player: its one
+    // finding is that the plug-in still reads it (noteCommentedLine), never
+    // a fix that writes a value or a name over it.
+    if (looksCommentedOut(finding.text)) finding.warnings.clear();
     return finding;
 }
 
@@ -428,7 +432,6 @@ bool looksCommentedOut(std::string_view line) {
     return text.starts_with('#') || text.starts_with(';') || text.starts_with("//");
 }
 
-// The file has no comments: a line that looks like one still counts.
 void noteOverriddenLine(LineFinding& line, const SettingsCheck& check) {
     const auto overrider = [&](const SettingDescription* setting, bool failed) {
         const long later = setting && !failed ? check.setOnLine[settingIndex(*setting)] : 0;
@@ -451,6 +454,7 @@ void noteOverriddenLine(LineFinding& line, const SettingsCheck& check) {
     }
 }
 
+// The file has no comments: a line that looks like one still counts.
 void noteCommentedLine(LineFinding& line, const SettingsCheck& check) {
     if (!looksCommentedOut(line.text)) return;
     std::vector<std::pair<const SettingDescription*, bool>> settings;

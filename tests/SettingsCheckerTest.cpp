@@ -398,6 +398,37 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
     }
 }
 
+// A line that looks commented out is a note: where the plug-in reads a
+// setting from it, that is its one finding, with the fix that keeps the
+// note; no fix writes a value or a name over it, and a note that the
+// plug-in reads nothing from draws nothing.
+TEST(SettingsChecker, ANoteGetsOnlyTheNoteFinding) {
+    const struct {
+        std::string file;
+        std::size_t warnings;
+    } cases[] = {
+        {"# bHover: E\r\n", 1},
+        {"; Speed_x: 1,5 was too slow\r\n", 1},
+        {"# old: bHover: 0x47\r\nbHover: 0x46\r\n", 1},
+        {"// bHovr: 46\r\n", 0},
+        {"# speed_x: 2\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        TempDirectory directory;
+        gameFolder();
+        write(settingsFileName, c.file);
+        const CheckRun run = check({});
+        EXPECT_EQ(run.status, c.warnings == 0 ? 0 : 1) << run.out;
+        EXPECT_NE(run.out.find(", " + std::to_string(c.warnings) + (c.warnings == 1 ? " warning," : " warnings,")),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("write"), std::string::npos) << run.out;
+        if (c.warnings > 0) {
+            EXPECT_NE(run.out.find("to switch it off, take "), std::string::npos) << run.out;
+        }
+    }
+}
+
 // Both fixes for a line that a later one overrides work: deleting it, or
 // writing the value on it and deleting the later line.
 TEST(SettingsChecker, TheFixesOfAnOverriddenLineWork) {
