@@ -144,7 +144,9 @@ std::string settingsFileAt(std::string path) {
 
 BinaryKind binaryKindOf(std::string_view start) {
     if (start.starts_with("MZ")) return BinaryKind::program;
-    if (start.starts_with("PK\x03\x04") || start.starts_with("7z\xBC\xAF\x27\x1C") || start.starts_with("Rar!\x1A\x07")) {
+    const bool archive = start.starts_with("PK\x03\x04") || start.starts_with("7z\xBC\xAF\x27\x1C") ||
+                         start.starts_with("Rar!\x1A\x07");
+    if (archive) {
         return BinaryKind::archive;
     }
     if (start.starts_with(std::string_view("L\0\0\0\x01\x14\x02\0", 8))) return BinaryKind::shortcut;
@@ -167,7 +169,9 @@ std::optional<std::string> whatIsNoSettingsFile(const std::string& path) {
         case BinaryKind::none: return std::nullopt;
         case BinaryKind::program:
             if (folded == "kelvanspur.asi") return quoted + " is the plug-in itself, not its settings file";
-            if (folded == "scripthookv.dll") return quoted + " is the script-hook host, not the plug-in's settings file";
+            if (folded == "scripthookv.dll") {
+                return quoted + " is the script-hook host, not the plug-in's settings file";
+            }
             if (folded.starts_with("kelvanspur-settings-check")) {
                 return quoted + " is the checker itself, not the settings file";
             }

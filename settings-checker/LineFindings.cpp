@@ -450,7 +450,8 @@ void noteOverriddenLine(LineFinding& line, const SettingsCheck& check) {
         const std::string untrue = neverPressed(name);
         if (warning.text.ends_with(untrue)) warning.text.resize(warning.text.size() - untrue.size());
         warning.text += "; " + laterLine + " sets " + name + " after this line, so this line does nothing now";
-        warning.fix = "delete this line, which " + laterLine + " overrides; or " + warning.fix + ", and delete " + laterLine;
+        warning.fix =
+            "delete this line, which " + laterLine + " overrides; or " + warning.fix + ", and delete " + laterLine;
     }
 }
 

@@ -834,7 +834,9 @@ TEST(SettingsChecker, WhatToDoCountsTheFixesItLeavesOut) {
         write(settingsFileName, text);
         const std::string last = lastScreen(check({}).out);
         std::size_t fixes = 0;
-        for (std::size_t at = last.find("\n  line "); at != std::string::npos; at = last.find("\n  line ", at + 1)) ++fixes;
+        for (std::size_t at = last.find("\n  line "); at != std::string::npos; at = last.find("\n  line ", at + 1)) {
+            ++fixes;
+        }
         EXPECT_EQ(fixes, std::min<std::size_t>(c.failingLines, 20)) << last;
         if (c.said) {
             EXPECT_NE(last.find(c.said), std::string::npos) << c.failingLines << " lines:\n" << last;

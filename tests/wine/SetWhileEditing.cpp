@@ -184,7 +184,9 @@ DWORD runChecker(const wchar_t* checker, const std::wstring& arguments, std::str
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 255;
-    if (!GetExitCodeProcess(process.hProcess, &status)) out += "[no exit status: error " + std::to_string(GetLastError()) + "]";
+    if (!GetExitCodeProcess(process.hProcess, &status)) {
+        out += "[no exit status: error " + std::to_string(GetLastError()) + "]";
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return status;
