@@ -26,6 +26,18 @@ std::string shownFolder(const fs::path& folder) {
     return utf8Of(folder) + static_cast<char>(fs::path::preferred_separator);
 }
 
+// What a file is by its first bytes.
+BinaryKind binaryKindOfFile(const fs::path& path) {
+    // Opened as the settings file is, so that a device (COM1, AUX) is never read.
+    const FileOpening opening = openFileOnDisk(path.c_str());
+    if (opening.handle == noFile) return BinaryKind::none;
+    char start[8] = {};
+    const long got = readFrom(opening.handle, start, sizeof start);
+    closeFile(opening.handle);
+    if (got != static_cast<long>(sizeof start)) return BinaryKind::none;
+    return binaryKindOf(std::string_view(start, sizeof start));
+}
+
 // Windows hides the endings it knows, so Notepad's "Save" can leave a
 // Kelvanspur_by_MUSKATI.ini.txt that looks right in Explorer; copies get
 // " (1)" or " - Copy".
@@ -49,6 +61,18 @@ void noteNearNames(SettingsCheck& check, const fs::path& file, bool there) {
     const std::string hidden = " (Windows hides endings such as .txt: in Explorer, View, tick File name extensions)";
     for (const std::string& other : others) {
         const bool txt = lowerAscii(other).ends_with(".txt");
+        // A program, an archive or a shortcut is no settings file that the
+        // player edited or could rename: only a shortcut in the file's place is named.
+        if (const BinaryKind kind = binaryKindOfFile(file.parent_path() / pathOfUtf8(other)); kind != BinaryKind::none) {
+            if (!there && kind == BinaryKind::shortcut) {
+                check.fileWarnings.push_back({.code = "nearFileName",
+                                              .text = inQuotes(other) + " is here, a shortcut, which the plug-in does "
+                                                                        "not follow",
+                                              .fix = "put the settings file itself here, in place of " +
+                                                     inQuotes(other)});
+            }
+            continue;
+        }
         if (!there) {
             check.fileWarnings.push_back({.code = "nearFileName",
                                           .text = inQuotes(other) + " is here, but the plug-in reads only a file " +
@@ -157,15 +181,8 @@ std::optional<std::string> whatIsNoSettingsFile(const std::string& path) {
     const std::string name = utf8Of(pathOfUtf8(path).filename()), folded = lowerAscii(name);
     // The settings file itself, whatever it holds, is checked as such.
     if (folded == lowerAscii(settingsFileName)) return std::nullopt;
-    // Opened as the settings file is, so that a device (COM1, AUX) is never read.
-    const FileOpening opening = openFileOnDisk(pathOfUtf8(path).c_str());
-    if (opening.handle == noFile) return std::nullopt;
-    char start[8] = {};
-    const long got = readFrom(opening.handle, start, sizeof start);
-    closeFile(opening.handle);
-    if (got != static_cast<long>(sizeof start)) return std::nullopt;
     const std::string quoted = inQuotes(name);
-    switch (binaryKindOf(std::string_view(start, sizeof start))) {
+    switch (binaryKindOfFile(pathOfUtf8(path))) {
         case BinaryKind::none: return std::nullopt;
         case BinaryKind::program:
             if (folded == "kelvanspur.asi") return quoted + " is the plug-in itself, not its settings file";

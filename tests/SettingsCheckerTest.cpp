@@ -216,6 +216,10 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          "rename \"Kelvanspur-by-MUSKATI.ini\" to Kelvanspur_by_MUSKATI.ini"},
         {"two letters swapped, only", [] { gameFolder(), write("Kelvanspur_by_MUKSATI.ini", complete); }, 2,
          {"\"Kelvanspur_by_MUKSATI.ini\" is here"}, "rename \"Kelvanspur_by_MUKSATI.ini\" to Kelvanspur_by_MUSKATI.ini"},
+        {"a shortcut in the file's place, only",
+         [] { gameFolder(), write("Kelvanspur_by_MUSKATI.ini.lnk", std::string("L\0\0\0\x01\x14\x02\0\0\0", 10)); },
+         2, {"\"Kelvanspur_by_MUSKATI.ini.lnk\" is here, a shortcut, which the plug-in does not follow"},
+         "put the settings file itself here, in place of \"Kelvanspur_by_MUSKATI.ini.lnk\""},
         {"a copy, only", [] { gameFolder(), write("Kelvanspur_by_MUSKATI (1).ini", complete); }, 2,
          {"\"Kelvanspur_by_MUSKATI (1).ini\" is here"}},
         {"the previous version --set keeps, newer than the file",
@@ -488,6 +492,8 @@ TEST(SettingsChecker, AFileThatIsNoTextIsNamedForWhatItIs) {
         gameFolder();
         write(settingsFileName, complete);
         write(c.name, c.bytes);
+        // Saved later than the settings file, as a near name a player edited would be.
+        fs::last_write_time(c.name, fs::last_write_time(settingsFileName) + 1h);
         const CheckRun run = check({c.name});
         EXPECT_EQ(run.status, 0) << c.name << ":\n" << run.out;
         EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
