@@ -206,7 +206,11 @@ void noteWhereTheFileIs(SettingsCheck& check) {
     const fs::path file = pathOfUtf8(check.fullPath);
     noteNearNames(check, file, check.readable);
     noteFolder(check, file);
-    if (check.problem == FileProblem::missing) noteFileElsewhere(check, file);
+    // "Move it here" only where here is the game folder: beside the host.
+    std::error_code error;
+    if (check.problem == FileProblem::missing && fs::exists(file.parent_path() / "ScriptHookV.dll", error)) {
+        noteFileElsewhere(check, file);
+    }
 }
 
 // What the plug-in finds in the file's bytes before any line: UTF-16 that

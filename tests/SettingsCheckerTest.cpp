@@ -460,7 +460,11 @@ TEST(SettingsChecker, TheFixesOfAnOverriddenLineWork) {
 // fix is the game folder, said once.
 TEST(SettingsChecker, OutsideTheGameFolderAMissingFileIsNotToBePutThere) {
     TempDirectory directory;
+    // Nor moved there from a folder below.
+    fs::create_directory("scripts");
+    write("scripts/" + std::string(settingsFileName), complete);
     const CheckRun run = check({});
+    EXPECT_EQ(run.out.find("move "), std::string::npos) << run.out;
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out.find("put " + std::string(settingsFileName) + " here"), std::string::npos) << run.out;
     const std::string last = lastScreen(run.out);
