@@ -34,6 +34,7 @@ add_library(unit_test_objects OBJECT
   tests/SettingsFileCheckTest.cpp
   tests/GrabTest.cpp
   tests/SettingsCheckerTest.cpp
+  tests/CheckerVerdictTest.cpp
   tests/SettingEditTest.cpp
   tests/CompanionTest.cpp
   tests/ReaderDifferentialTest.cpp

@@ -13,8 +13,38 @@ constexpr char utf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 std::string nameOf(const SettingDescription& setting) { return std::string(setting.name); }
 
-std::string lineToWrite(const SettingDescription& setting, std::string_view value) {
-    return inQuotes(nameOf(setting) + ": " + trimmed(value));
+// Whether the line as a fix writes it reads with nothing to say.
+bool readsWithoutFinding(const std::string& line);
+void proveFixes(LineFinding& finding);
+
+// A fix as it is said, and the line it writes.
+struct Fix {
+    std::string says, line;
+};
+
+Finding finding(std::string_view code, std::string text, Fix fix) {
+    return {.code = code, .text = std::move(text), .fix = std::move(fix.says), .fixedLine = std::move(fix.line)};
+}
+
+// The whole line written anew: "write \"Speed_x: 20\"".
+Fix rewrite(const SettingDescription& setting, std::string_view value) {
+    const std::string line = nameOf(setting) + ": " + trimmed(value);
+    return {"write " + inQuotes(line), line};
+}
+
+// A key's line written anew, with the key named: "write bHover: 0x46 (F)".
+Fix rewriteKey(const SettingDescription& setting, std::int32_t code, const std::string& before = "") {
+    const std::string described = describeKeyCode(code);
+    const std::string line = nameOf(setting) + ": " + described.substr(0, described.find(' '));
+    return {before + "write " + nameOf(setting) + ": " + described, line};
+}
+
+// A word of the line written anew, the rest kept: "write Speed_x".
+Fix replaceWord(std::string_view line, std::string_view written, const std::string& meant) {
+    std::string fixed(line);
+    const std::size_t at = fixed.find(written);
+    if (at != std::string::npos) fixed.replace(at, written.size(), meant);
+    return {"write " + meant, at == std::string::npos ? std::string() : fixed};
 }
 
 // Characters that editors, web pages and word processors put where the
@@ -24,8 +54,9 @@ struct Lookalike {
     const char* what;
     std::string_view meant;
 };
+constexpr std::string_view noBreakSpace = "\xC2\xA0";
 constexpr Lookalike lookalikes[] = {
-    {"\xC2\xA0", "a no-break space (as pasted from a web page)", " "},
+    {noBreakSpace, "a no-break space (as pasted from a web page)", " "},
     {"\xE2\x80\x93", "an en dash, not a minus", "-"},
     {"\xE2\x80\x94", "an em dash, not a minus", "-"},
     {"\xE2\x88\x92", "a typographic minus, not the plain one", "-"},
@@ -78,6 +109,17 @@ std::string withPlainCharacters(std::string_view value, const char*& first) {
     return plain;
 }
 
+// A key's name may be the whole value ("Right mouse button"), what comes
+// before a note ("Left mouse button ; mine") or the first token ("E ; the E key").
+std::pair<std::string, std::optional<std::int32_t>> keyNamedIn(std::string_view value, std::string_view firstToken) {
+    const std::string whole = trimmed(value);
+    for (const std::string& written : {whole, trimmed(whole.substr(0, whole.find_first_of(";#("))),
+                                       std::string(firstToken)}) {
+        if (const std::optional<std::int32_t> code = virtualKeyCodeNamed(written)) return {written, code};
+    }
+    return {whole, std::nullopt};
+}
+
 // A value stopped by a character pasted in: named, with the line that reads.
 bool warnAboutLookalikes(const SettingDescription& setting, std::string_view valueText, bool readAsWritten,
                          std::vector<Finding>& warnings) {
@@ -90,14 +132,30 @@ bool warnAboutLookalikes(const SettingDescription& setting, std::string_view val
     const char* first = nullptr;
     const std::string plain = withPlainCharacters(valueText, first);
     if (!first) return false;
+    // A key in quotes ("'1'") is a key's name: warnAboutKey reads it, and
+    // here only where a no-break space stands before it too.
+    if (setting.kind == SettingKind::keyCode) {
+        std::string blanks(valueText);
+        for (std::size_t at = blanks.find(noBreakSpace); at != std::string::npos; at = blanks.find(noBreakSpace, at)) {
+            blanks.replace(at, noBreakSpace.size(), " ");
+        }
+        if (const std::optional<std::int32_t> named = keyNamedIn(blanks, firstToken(trimmed(blanks))).second) {
+            if (blanks == valueText) return false;
+            warnings.push_back(finding("lookalikeCharacter",
+                                       "the value holds " + std::string(first) +
+                                           ": the plug-in reads only plain characters, so the value does not read as meant",
+                                       rewriteKey(setting, *named)));
+            return true;
+        }
+    }
     const ValueReading<std::int32_t> plainCode = readKeyCode(firstToken(plain));
     const bool plainReads = setting.kind == SettingKind::keyCode ? plainCode.ok() && !isNoKey(plainCode.value)
                                                                  : readSpeed(plain).ok();
     if (!plainReads) return false;
-    warnings.push_back({.code = "lookalikeCharacter",
-                        .text = "the value holds " + std::string(first) +
-                                ": the plug-in reads only plain characters, so the value does not read as meant",
-                        .fix = "write " + lineToWrite(setting, plain)});
+    warnings.push_back(finding("lookalikeCharacter",
+                               "the value holds " + std::string(first) +
+                                   ": the plug-in reads only plain characters, so the value does not read as meant",
+                               rewrite(setting, plain)));
     return true;
 }
 
@@ -109,10 +167,10 @@ bool warnAboutOtherHexPrefix(const KeyCodeFinding& key, std::vector<Finding>& wa
     if (prefix == 0 || !key.failed()) return false;
     const ValueReading<std::int32_t> code = readKeyCode(std::string_view(token).substr(prefix));
     if (!code.ok() || code.read.size() + prefix != token.size() || isNoKey(code.value)) return false;
-    warnings.push_back({.code = "otherHexPrefix",
-                        .text = inQuotes(token) + " starts with " + inQuotes(token.substr(0, prefix)) +
-                                ", which the plug-in does not read as a sign of hexadecimal, so the line sets nothing",
-                        .fix = "write " + nameOf(*key.setting) + ": " + describeKeyCode(code.value)});
+    warnings.push_back(finding("otherHexPrefix",
+                               inQuotes(token) + " starts with " + inQuotes(token.substr(0, prefix)) +
+                                   ", which the plug-in does not read as a sign of hexadecimal, so the line sets nothing",
+                               rewriteKey(*key.setting, code.value)));
     return true;
 }
 
@@ -124,13 +182,7 @@ void warnAboutKey(const KeyCodeFinding& key, std::string_view valueText, std::ve
     const std::string name = nameOf(*key.setting);
     const bool read = !key.failed();
     if (warnAboutOtherHexPrefix(key, warnings)) return;
-    // The key's name may be the whole value ("Right mouse button") or its first token ("E ; the E key").
-    std::string written = trimmed(valueText);
-    std::optional<std::int32_t> named = virtualKeyCodeNamed(written);
-    if (!named) {
-        written = key.token;
-        named = virtualKeyCodeNamed(written);
-    }
+    const auto [written, named] = keyNamedIn(valueText, key.token);
     if (named && (!read || *named != key.inForce)) {
         std::string text;
         if (!read) {
@@ -142,8 +194,7 @@ void warnAboutKey(const KeyCodeFinding& key, std::string_view valueText, std::ve
             text = inQuotes(written) + " is read as hexadecimal " + describeKeyCode(key.inForce) + ", not as the key " +
                    written;
         }
-        warnings.push_back(
-            {.code = "keyWrittenAsName", .text = text, .fix = "write " + name + ": " + describeKeyCode(*named)});
+        warnings.push_back(finding("keyWrittenAsName", text, rewriteKey(*key.setting, *named)));
         return;
     }
     if (!read || !isNoKey(key.inForce)) return;
@@ -153,10 +204,10 @@ void warnAboutKey(const KeyCodeFinding& key, std::string_view valueText, std::ve
                          digits.find_first_not_of("0123456789") == std::string::npos && !isNoKey(std::stoi(digits));
     if (decimal) {
         const std::int32_t code = std::stoi(digits);
-        warnings.push_back({.code = "decimalKeyCode",
-                            .text = inQuotes(digits) + " is read as hexadecimal " + describeKeyCode(key.inForce) +
-                                    ", which no key sends; read as decimal it is " + describeKeyCode(code),
-                            .fix = "for the decimal code " + digits + " write " + name + ": " + describeKeyCode(code)});
+        warnings.push_back(finding("decimalKeyCode",
+                                   inQuotes(digits) + " is read as hexadecimal " + describeKeyCode(key.inForce) +
+                                       ", which no key sends; read as decimal it is " + describeKeyCode(code),
+                                   rewriteKey(*key.setting, code, "for the decimal code " + digits + " ")));
         return;
     }
     warnings.push_back({.code = "noKeyCode",
@@ -169,7 +220,7 @@ bool isDigitCharacter(char c) { return c >= '0' && c <= '9'; }
 
 // A speed cut short where the player went on writing the number: after a
 // comma ("1,5"), or after a blank ("1 0").
-void warnAboutCutNumber(const SettingsLineReading& reading, std::vector<Finding>& warnings) {
+void warnAboutCutNumber(std::string_view line, const SettingsLineReading& reading, std::vector<Finding>& warnings) {
     if (!reading.speed.ok()) return;
     const std::string_view read = reading.speed.read;
     const std::string name = nameOf(*reading.speedSetting);
@@ -179,10 +230,11 @@ void warnAboutCutNumber(const SettingsLineReading& reading, std::vector<Finding>
         const std::string fraction(after.substr(1, after.find_first_not_of("0123456789", 1) - 1));
         // After a point or an exponent the comma can be no decimal point: what is read stands.
         const bool plain = read.find_first_of(".eE") == std::string_view::npos;
-        warnings.push_back({.code = "commaDecimal",
-                            .text = inQuotes(std::string(read) + "," + fraction) +
-                                    " has a comma as decimal point: only " + inQuotes(read) + " is read",
-                            .fix = "write " + (plain ? std::string(read) + "." + fraction : std::string(read))});
+        const std::string written = std::string(read) + "," + fraction;
+        warnings.push_back(finding("commaDecimal",
+                                   inQuotes(written) + " has a comma as decimal point: only " + inQuotes(read) + " is read",
+                                   replaceWord(line, written, plain ? std::string(read) + "." + fraction
+                                                                    : std::string(read))));
         return;
     }
     const std::size_t digits = after.find_first_not_of(" \t");
@@ -194,27 +246,35 @@ void warnAboutCutNumber(const SettingsLineReading& reading, std::vector<Finding>
     for (const char c : written) {
         if (c != ' ' && c != '\t') joined += c;
     }
-    warnings.push_back({.code = "blankInNumber",
-                        .text = inQuotes(written) + " has a blank inside the number: only " + inQuotes(read) +
-                                " is read",
-                        .fix = "write " + name + ": " + joined});
+    warnings.push_back(finding("blankInNumber",
+                               inQuotes(written) + " has a blank inside the number: only " + inQuotes(read) + " is read",
+                               {"write " + name + ": " + joined, name + ": " + joined}));
 }
+
+constexpr std::string_view fullWidthColon = "\xEF\xBC\x9A";
 
 // The fix for a value in a line without a colon: the same as for the value
 // alone, so that a key's name becomes its code.
-std::string fixForValue(const SettingDescription& setting, std::string_view value) {
+Fix fixForValue(const SettingDescription& setting, std::string_view value) {
     const std::string text = trimmed(value);
     if (setting.kind == SettingKind::speed) {
         const ValueReading<float> speed = readSpeed(text);
-        return "write " + lineToWrite(setting, speed.ok() ? std::string(speed.read) : text);
+        if (!speed.ok()) return rewrite(setting, text);
+        // "2,5" meant 2.5, as warnAboutCutNumber says of a line with a colon.
+        std::string number(speed.read);
+        const std::string_view after = std::string_view(text).substr(speed.read.size());
+        if (after.size() >= 2 && after[0] == ',' && isDigitCharacter(after[1]) &&
+            number.find_first_of(".eE") == std::string::npos) {
+            number += "." + std::string(after.substr(1, after.find_first_not_of("0123456789", 1) - 1));
+        }
+        return rewrite(setting, number);
     }
-    std::optional<std::int32_t> code = virtualKeyCodeNamed(text);
-    if (!code) code = virtualKeyCodeNamed(firstToken(text));
+    std::optional<std::int32_t> code = keyNamedIn(text, firstToken(text)).second;
     if (!code) {
         const ValueReading<std::int32_t> read = readKeyCode(firstToken(text));
         if (read.ok() && !isNoKey(read.value)) code = read.value;
     }
-    return "write " + (code ? nameOf(setting) + ": " + describeKeyCode(*code) : lineToWrite(setting, text));
+    return code ? rewriteKey(setting, *code) : rewrite(setting, text);
 }
 
 // Without a colon the value text is the whole line, which starts with the
@@ -229,19 +289,23 @@ void warnAboutNoColon(std::string_view line, SettingNames names, std::vector<Fin
     }
     std::string_view rest = line.substr(firstAt + first->name.size());
     rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
-    const bool equals = rest.starts_with('=');
+    const bool equals = rest.starts_with('='), fullWidth = rest.starts_with(fullWidthColon);
     if (equals) rest.remove_prefix(1);
+    if (fullWidth) rest.remove_prefix(fullWidthColon.size());
     // "bHover - E": a dash between the name and a key, which is no minus.
     if (!equals && first->kind == SettingKind::keyCode && rest.size() > 1 && rest[0] == '-' &&
         (rest[1] == ' ' || rest[1] == '\t')) {
         rest.remove_prefix(1);
     }
     const std::string shown = inQuotes(trimmed(line));
-    warnings.push_back({.code = "noColon",
-                        .text = shown + (equals ? " has \"=\" and no colon" : " has no colon") +
-                                ", so the value is read from the whole line, which starts with the name",
-                        .fix = trimmed(rest).empty() ? "write a colon and the value after " + nameOf(*first)
-                                                     : fixForValue(*first, rest)});
+    warnings.push_back(finding("noColon",
+                               shown +
+                                   (equals      ? " has \"=\" and no colon"
+                                    : fullWidth ? " has a full-width colon, which is no colon to the plug-in"
+                                                : " has no colon") +
+                                   ", so the value is read from the whole line, which starts with the name",
+                               trimmed(rest).empty() ? Fix{"write a colon and the value after " + nameOf(*first), ""}
+                                                     : fixForValue(*first, rest)));
 }
 
 std::string foldedName(std::string_view text) {
@@ -256,22 +320,106 @@ bool isWordCharacter(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-// A name with a blank inside, before the colon ("Speed x: 20", "b Hover: 46").
-bool warnAboutBlanksInName(std::string_view line, SettingNames known, std::vector<Finding>& warnings) {
-    const std::string before = trimmed(line.substr(0, line.find_first_of(":=")));
-    if (before.find_first_of(" \t") == std::string::npos || before.size() > 24) return false;
-    std::string joined;
-    for (const char c : before) {
-        if (c != ' ' && c != '\t') joined += c;
-    }
-    for (std::size_t i = 0; i < settingCount; ++i) {
-        const std::string_view name = settingsTable[i].name;
-        if ((known & settingBit(i)) || foldedName(joined) != foldedName(name)) continue;
-        warnings.push_back({.code = "nearName",
-                            .text = inQuotes(before) + " looks like " + std::string(name) +
-                                    ", but a name must be spelled exactly, without blanks, so the line sets nothing",
-                            .fix = "write " + std::string(name)});
+// A number, a code with another language's prefix, or a number after a
+// dash or minus pasted in for "-".
+bool startsLikeAValue(std::string_view text) {
+    if (!text.empty() && std::string_view("+-.0123456789$&").find(text[0]) != std::string_view::npos) return true;
+    // A key's code in hexadecimal as the docs write it ("A0", or "A0h"): hex digits, one of them a digit.
+    std::string_view word = text.substr(0, text.find_first_of(" \t;"));
+    if (word.ends_with('h') || word.ends_with('H')) word.remove_suffix(1);
+    if (word.size() == 2 && word.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos &&
+        word.find_first_of("0123456789") != std::string_view::npos) {
         return true;
+    }
+    for (const std::string_view dash : {"\xE2\x80\x93", "\xE2\x80\x94", "\xE2\x88\x92"}) {
+        if (text.starts_with(dash) && text.size() > dash.size() && isDigitCharacter(text[dash.size()])) return true;
+    }
+    return false;
+}
+
+// What follows a name when the line sets it: a value, or for a key a key's
+// name, alone or before a note ("bHoer 'Left Shift'  # the key I use").
+// Other words make a note ("Speed up the game", "Speed x").
+bool readsAsAValue(std::string_view rest, SettingKind kind) {
+    const std::string value = trimmed(rest);
+    std::string_view unquoted = value;
+    unquoted.remove_prefix(std::min(unquoted.size(), unquoted.find_first_not_of("'\"")));
+    if (!value.empty() && startsLikeAValue(unquoted)) return true;
+    return kind == SettingKind::keyCode && (virtualKeyCodeNamed(value) ||
+                                            virtualKeyCodeNamed(trimmed(value.substr(0, value.find_first_of(";#(")))));
+}
+
+// A name as written, and what follows it, past the colon or "=" if any:
+// after one, anything is the value.
+struct WrittenName {
+    std::string name;
+    std::string_view after;
+    bool separated = false;
+    bool colon = false;
+
+    bool setsA(SettingKind kind) const { return separated || readsAsAValue(after, kind); }
+};
+
+// The separator after a name: its length, or 0 where there is none.
+std::size_t separatorAt(std::string_view text) {
+    if (text.starts_with(':') || text.starts_with('=')) return 1;
+    return text.starts_with(fullWidthColon) ? fullWidthColon.size() : 0;
+}
+
+// The right name where a colon follows; elsewhere the whole line, as the
+// right name alone would still leave the line unread.
+Fix fixForName(std::string_view line, const SettingDescription& setting, const WrittenName& written) {
+    if (written.colon) {
+        Fix renamed = replaceWord(line, written.name, nameOf(setting));
+        if (readsWithoutFinding(renamed.line)) return renamed;
+    }
+    return fixForValue(setting, written.after);
+}
+
+// The name is what comes before the colon or "="; on a line with neither
+// ("b Hover 0x02"), its first two or three words.
+std::vector<WrittenName> namesWithBlanks(std::string_view line) {
+    const std::size_t colon = std::min(line.find_first_of(":="), line.find(fullWidthColon));
+    if (colon != std::string_view::npos) {
+        return {{.name = trimmed(line.substr(0, colon)),
+                 .after = line.substr(colon + separatorAt(line.substr(colon))),
+                 .separated = true,
+                 .colon = line[colon] == ':'}};
+    }
+    std::vector<WrittenName> names;
+    std::string words;
+    std::size_t at = line.find_first_not_of(" \t");
+    for (int count = 1; count <= 3 && at != std::string_view::npos; ++count) {
+        const std::size_t end = std::min(line.size(), line.find_first_of(" \t", at));
+        words += std::string(line.substr(at, end - at));
+        if (count >= 2) names.push_back({.name = words, .after = line.substr(end)});
+        words += ' ';
+        at = line.find_first_not_of(" \t", end);
+    }
+    return names;
+}
+
+// A name with a blank inside ("Speed x: 20", "b Hover: 46").
+bool warnAboutBlanksInName(std::string_view line, SettingNames known, std::vector<Finding>& warnings) {
+    for (const WrittenName& written : namesWithBlanks(line)) {
+        const std::string& before = written.name;
+        if (before.find_first_of(" \t") == std::string::npos || before.size() > 24) continue;
+        std::string joined;
+        for (const char c : before) {
+            if (c != ' ' && c != '\t') joined += c;
+        }
+        for (std::size_t i = 0; i < settingCount; ++i) {
+            const std::string_view name = settingsTable[i].name;
+            if ((known & settingBit(i)) || foldedName(joined) != foldedName(name) ||
+                !written.setsA(settingsTable[i].kind)) {
+                continue;
+            }
+            warnings.push_back(finding("nearName",
+                                       inQuotes(before) + " looks like " + std::string(name) +
+                                           ", but a name must be spelled exactly, without blanks, so the line sets nothing",
+                                       fixForName(line, settingsTable[i], written)));
+            return true;
+        }
     }
     return false;
 }
@@ -287,9 +435,9 @@ SettingNames warnAboutNameCase(std::string_view line, std::vector<Finding>& warn
         for (std::size_t at = folded.find(foldedSetting); at != std::string::npos; at = folded.find(foldedSetting, at + 1)) {
             const std::string_view written = line.substr(at, name.size());
             if (written == name) continue;
-            warnings.push_back({.code = "nameCase",
-                                .text = inQuotes(written) + " is not the name of a setting: names are case-sensitive",
-                                .fix = "write " + std::string(name)});
+            warnings.push_back(finding("nameCase",
+                                       inQuotes(written) + " is not the name of a setting: names are case-sensitive",
+                                       replaceWord(line, written, std::string(name))));
             warned |= settingBit(i);
             break;
         }
@@ -297,18 +445,19 @@ SettingNames warnAboutNameCase(std::string_view line, std::vector<Finding>& warn
     return warned;
 }
 
-// The first word of a line shaped like a setting ("bHovr: 46", "speedx
-// 20", "'bHovr': 46"); empty when the line has no such word.
-std::string_view settingShapedFirstWord(std::string_view line) {
+// The first word of a line and what follows it ("bHovr: 46", "speedx
+// 20", "'bHovr': 46", "bHoer F").
+WrittenName firstWord(std::string_view line) {
     const std::size_t start = std::min(line.size(), line.find_first_not_of(" \t'\""));
     std::size_t end = start;
     while (end < line.size() && isWordCharacter(line[end])) ++end;
-    const std::string_view word = line.substr(start, end - start);
     std::string_view after = line.substr(end);
     after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t'\"")));
-    const bool settingShaped = after.starts_with(':') || after.starts_with('=') ||
-                               (end < line.size() && !after.empty() && after.find_first_of("+-.0123456789") == 0);
-    return settingShaped ? word : std::string_view();
+    const std::size_t separator = separatorAt(after);
+    return {.name = std::string(line.substr(start, end - start)),
+            .after = separator ? after.substr(separator) : line.substr(end),
+            .separated = separator != 0,
+            .colon = after.starts_with(':')};
 }
 
 // The setting whose name is one or two edits from `word`, of those not named already.
@@ -330,7 +479,8 @@ const SettingDescription* nearestName(std::string_view word, SettingNames named)
 void warnAboutNames(std::string_view line, SettingNames names, std::vector<Finding>& warnings) {
     const SettingNames warned = warnAboutNameCase(line, warnings);
     if (warnAboutBlanksInName(line, names | warned, warnings)) return;
-    const std::string_view word = settingShapedFirstWord(line);
+    const WrittenName first = firstWord(line);
+    const std::string& word = first.name;
     if (word.size() < 4 || settingNamesIn(word) != 0) return;
     // A name in another case is warned of already, by its own name.
     for (std::size_t i = 0; i < settingCount; ++i) {
@@ -339,11 +489,11 @@ void warnAboutNames(std::string_view line, SettingNames names, std::vector<Findi
         }
     }
     const SettingDescription* nearest = nearestName(word, names | warned);
-    if (!nearest) return;
-    warnings.push_back({.code = "nearName",
-                        .text = inQuotes(word) + " looks like " + nameOf(*nearest) +
-                                ", but a name must be spelled exactly, so the line sets nothing",
-                        .fix = "write " + nameOf(*nearest)});
+    if (!nearest || !first.setsA(nearest->kind)) return;
+    warnings.push_back(finding("nearName",
+                               inQuotes(word) + " looks like " + nameOf(*nearest) +
+                                   ", but a name must be spelled exactly, so the line sets nothing",
+                               fixForName(line, *nearest, first)));
 }
 
 // "bHover: 46  bThrow: 02": a second setting after the first one's value,
@@ -414,18 +564,65 @@ LineFinding findLine(long number, std::string_view line, const SettingsLineReadi
                                      .inForce = settings.*setting->speed};
         passOver(*setting);
         if (colon && !warnAboutLookalikes(*setting, reading.valueText, reading.speed.ok(), finding.warnings)) {
-            warnAboutCutNumber(reading, finding.warnings);
+            warnAboutCutNumber(line, reading, finding.warnings);
         }
     }
     warnAboutSecondSetting(line, reading, finding);
     warnAboutNoColon(line, reading.names, finding.warnings);
     warnAboutNames(line, reading.names, finding.warnings);
+    proveFixes(finding);
     // A line that looks commented out is a note to the player: its one
     // finding is that the plug-in still reads it (noteCommentedLine), never
     // a fix that writes a value or a name over it.
     if (looksCommentedOut(finding.text)) finding.warnings.clear();
     return finding;
 }
+
+namespace {
+
+// While a fixed line is read back, its own fixes are not proven in turn.
+thread_local bool provingAFix = false;
+
+LineFinding findingAlone(const std::string& line) {
+    const bool outer = provingAFix;
+    provingAFix = true;
+    Settings settings = shippedSettings();
+    const SettingsLineReading reading = applySettingsLine(line, settings);
+    LineFinding finding = findLine(2, line, reading, settings);
+    provingAFix = outer;
+    return finding;
+}
+
+bool readsClean(const LineFinding& line) {
+    return line.warnings.empty() && !line.failed() && (line.keyCode || line.speed) && !looksCommentedOut(line.text);
+}
+
+bool readsWithoutFinding(const std::string& line) { return provingAFix || readsClean(findingAlone(line)); }
+
+// A fix is shown only once the line it writes reads back with nothing to
+// say; where that line would need one fix more, both are made in one line.
+void proveFixes(LineFinding& finding) {
+    if (provingAFix) return;
+    for (Finding& warning : finding.warnings) {
+        if (warning.fixedLine.empty()) continue;
+        LineFinding fixed = findingAlone(warning.fixedLine);
+        if (!readsClean(fixed) && fixed.warnings.size() == 1 && !fixed.warnings[0].fixedLine.empty()) {
+            const std::string further = fixed.warnings[0].fixedLine;
+            const std::string says = fixed.warnings[0].fix;
+            fixed = findingAlone(further);
+            // "write bHover: 0x45 (E)" names the whole line already; "write 1.5" only a word of it.
+            warning.fix = says.starts_with("write " + further.substr(0, further.find(':') + 1)) ? says
+                                                                                                : "write " + inQuotes(further);
+            warning.fixedLine = further;
+        }
+        if (!readsClean(fixed)) {
+            warning.fix = "write the line anew, as the settings file from the release zip writes its lines";
+            warning.fixedLine.clear();
+        }
+    }
+}
+
+}  // namespace
 
 bool looksCommentedOut(std::string_view line) {
     const std::string text = trimmed(line);

@@ -24,6 +24,9 @@ struct Finding {
     std::string_view code;  // stable, for tools that match on it: "keyWrittenAsName"
     std::string text;       // what is wrong and why
     std::string fix;        // what to do, in a few words
+    // The line as the fix leaves it, where the fix is a line to write; the
+    // check reads it back before it shows the fix.
+    std::string fixedLine = {};
 };
 
 struct KeyCodeFinding {

@@ -177,7 +177,12 @@ std::optional<std::int32_t> virtualKeyCodeNamed(std::string_view name) {
     if (name.empty() || name.find_first_not_of("0123456789") == std::string_view::npos) return std::nullopt;
     // A key whose name is punctuation, such as "' \"", is named as it is first.
     if (const auto code = codeOfFolded(folded(name))) return code;
-    name = withoutQuotes(name);
+    const std::string_view unquoted = withoutQuotes(name);
+    // A digit in quotes ("'1'") is the key 1; unquoted, or "'02'", digits are a code.
+    if (unquoted.size() == 1 && unquoted.size() < name.size() && unquoted[0] >= '0' && unquoted[0] <= '9') {
+        return 0x30 + (unquoted[0] - '0');
+    }
+    name = unquoted;
     if (name.empty() || name.find_first_not_of("0123456789") == std::string_view::npos) return std::nullopt;
     const std::string wanted = folded(name);
     if (const auto code = codeOfFolded(wanted)) return code;

@@ -357,6 +357,29 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"a near name with =", settings("bHovr = 46\r\n"), 1, {"\"bHovr\" looks like bHover"}, "line 1: write bHover"},
         {"a near name in quotes", settings("'bHovr': 46\r\n"), 1, {"\"bHovr\" looks like bHover"},
          "line 1: write bHover"},
+        {"a blank inside a name without a colon", settings("b Hover 0x02\r\n"), 1, {"\"b Hover\" looks like bHover"},
+         "line 1: write bHover: 0x02 (Right mouse button)"},
+        {"a near name without a colon before a key's name and a note",
+         settings("bHoer 'Left Shift'   # the key I use\r\n"), 1, {"\"bHoer\" looks like bHover"},
+         "line 1: write bHover: 0xA0 (Left Shift)"},
+        {"a near name without a colon before a code with an h", settings("bHoer A0h\r\n"), 1,
+         {"\"bHoer\" looks like bHover"}, "line 1: write bHover: 0xA0 (Left Shift)"},
+        {"a near name with = before a key's name", settings("bHovr = E\r\n"), 1, {"\"bHovr\" looks like bHover"},
+         "line 1: write bHover: 0x45 (E)"},
+        {"a near name before a key's name", settings("bHovr: E\r\n"), 1, {"\"bHovr\" looks like bHover"},
+         "line 1: write bHover: 0x45 (E)"},
+        {"a name in another case before a key's name", settings("bhover: Enter\r\n"), 1,
+         {"\"bhover\" is not the name of a setting"}, "line 1: write bHover: 0x0D (Enter)"},
+        {"a blank inside a name before a comma", settings("Speed x 2,5\r\n"), 1, {"\"Speed x\" looks like Speed_x"},
+         "line 1: write \"Speed_x: 2.5\""},
+        {"a full-width colon", settings("bHover\xEF\xBC\x9A" "0x46\r\n"), 1,
+         {"has a full-width colon, which is no colon to the plug-in"}, "line 1: write bHover: 0x46 (F)"},
+        {"a digit in quotes is the digit's key", settings("bHover: '1'\r\n"), 1, {"\"'1'\" is the name of a key"},
+         "line 1: write bHover: 0x31 (1)"},
+        {"a digit in quotes after a no-break space", settings("bHover:\xC2\xA0'1'\r\n"), 1,
+         {"holds a no-break space"}, "line 1: write bHover: 0x31 (1)"},
+        {"a key's name before a note", settings("bHover: Left mouse button ; mine\r\n"), 1,
+         {"\"Left mouse button\" is the name of a key"}, "line 1: write bHover: 0x01 (Left mouse button)"},
         {"a mouse button's short name", settings("bThrow: Right click\r\n"), 1, {"\"Right click\" is the name of a key"},
          "line 1: write bThrow: 0x02 (Right mouse button)"},
         {"a word of key names, not a key", settings("bHover: Numpad\r\n"), 1, {"\"Numpad\" has no hexadecimal digit"},
@@ -430,6 +453,21 @@ TEST(SettingsChecker, ANoteGetsOnlyTheNoteFinding) {
         if (c.warnings > 0) {
             EXPECT_NE(run.out.find("to switch it off, take "), std::string::npos) << run.out;
         }
+    }
+}
+
+// Words around a setting's name make a note, not a setting: no warning,
+// as the plug-in reads nothing from them either.
+TEST(SettingsChecker, NotesThatNameNoValueDrawNothing) {
+    for (const char* note : {"Speedy Gonzales is fast", "Speed up the game", "Speed x is how fast it flies", "Speed x",
+                             "Speed x ; the one across", "Hover over the car to grab it", "Hover F to grab",
+                             "Throw it far away", "Speed is 20"}) {
+        TempDirectory directory;
+        gameFolder();
+        write(settingsFileName, std::string(note) + "\r\n");
+        const CheckRun run = check({});
+        EXPECT_EQ(run.status, 0) << note << "\n" << run.out;
+        EXPECT_EQ(run.out.find("warning:"), std::string::npos) << note << "\n" << run.out;
     }
 }
 

@@ -1,0 +1,225 @@
+// The checker's "All well" is a promise: the plug-in reads what the player
+// meant. Random files of lines as players write them, each setting once,
+// with a meant value in one of the notations people use and zero or more
+// of their slips: wherever the checker finds nothing to say, the plug-in's
+// values must be the meant ones.
+
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+#include <rapidcheck/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CheckText.h"
+#include "FileBytes.h"
+#include "SettingsCheck.h"
+#include "VirtualKeyNames.h"
+#include "support/TempDirectory.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+const std::vector<std::int32_t> meantKeys = {0x01, 0x02, 0x04, 0x05, 0x0D, 0x20, 0x31, 0x45, 0x46, 0x5A, 0x70, 0xA0};
+const std::vector<float> meantSpeeds = {10, 2.5f, -1, 0, 100, 0.25f, 7};
+
+std::string hex(const char* format, std::int32_t code) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, static_cast<unsigned>(code));
+    return text;
+}
+
+// A key's code or name, written as one of the ways people write it.
+std::string keyWritten(std::int32_t code, int notation) {
+    const std::string name(virtualKeyName(code));
+    switch (notation) {
+        case 0: return hex("0x%02X", code);
+        case 1: return hex("0x%02x", code);
+        case 2: return hex("%02X", code);
+        // A digit alone is a code by the file's rules ("1" is 0x01): the key 1 is quoted.
+        case 3: return name.size() == 1 && name[0] >= '0' && name[0] <= '9' ? "'" + name + "'" : name;
+        case 4: return "'" + name + "'";
+        case 5: return hex("$%02X", code);
+        case 6: return hex("&H%02X", code);
+        case 7: return "\"" + hex("0x%02X", code) + "\"";
+        default: return hex("%02Xh", code);
+    }
+}
+
+std::string speedWritten(float speed, int notation) {
+    std::string text = formatSpeed(speed);
+    switch (notation) {
+        case 0: return text;
+        case 1: {  // a comma for the point
+            const std::size_t point = text.find('.');
+            if (point != std::string::npos) text[point] = ',';
+            return text;
+        }
+        case 2: return speed < 0 ? "\xE2\x80\x93" + text.substr(1) : text;  // an en dash for the minus
+        default: return text + " km/h";
+    }
+}
+
+std::string nameWritten(std::string name, int slip) {
+    switch (slip) {
+        case 0: return name;
+        case 1: return lowerAscii(name);
+        case 2: return name.erase(name.size() / 2, 1);            // a letter left out
+        case 3: return name.insert(1, " ");                        // a blank inside
+        default: return std::swap(name[1], name[2]), name;         // two letters swapped
+    }
+}
+
+const std::vector<std::string> separators = {": ", ":", " : ", ":\t", " = ", " ", "\xEF\xBC\x9A", ":\xC2\xA0"};
+const std::vector<std::string> tails = {"", " ; a note", "   # the key I use", " (fast)"};
+
+struct Line {
+    std::size_t setting = 0;
+    std::int32_t key = 0;
+    float speed = 0;
+    int notation = 0, nameSlip = 0, separator = 0, tail = 0;
+
+    std::string text() const {
+        const SettingDescription& description = settingsTable[setting];
+        const std::string value = description.kind == SettingKind::keyCode ? keyWritten(key, notation)
+                                                                           : speedWritten(speed, notation % 4);
+        return nameWritten(std::string(description.name), nameSlip) + separators[separator] + value + tails[tail];
+    }
+};
+
+// For RapidCheck's account of a file that fails.
+void showValue(const Line& line, std::ostream& out) { out << line.text(); }
+
+}  // namespace
+
+namespace rc {
+
+template <>
+struct Arbitrary<Line> {
+    static Gen<Line> arbitrary() {
+        return gen::build<Line>(
+            gen::set(&Line::setting, gen::inRange<std::size_t>(0, settingCount)),
+            gen::set(&Line::key, gen::elementOf(meantKeys)), gen::set(&Line::speed, gen::elementOf(meantSpeeds)),
+            gen::set(&Line::notation, gen::weightedOneOf<int>({{6, gen::just(0)}, {4, gen::inRange(1, 9)}})),
+            gen::set(&Line::nameSlip, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 5)}})),
+            gen::set(&Line::separator, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 8)}})),
+            gen::set(&Line::tail, gen::inRange(0, 4)));
+    }
+};
+
+}  // namespace rc
+
+namespace {
+
+// Each setting once, so that what was meant for it is plain.
+std::vector<Line> onePerSetting(const std::vector<Line>& lines) {
+    std::vector<Line> file;
+    std::uint32_t seen = 0;
+    for (const Line& line : lines) {
+        if (seen & (1u << line.setting)) continue;
+        seen |= 1u << line.setting;
+        file.push_back(line);
+    }
+    return file;
+}
+
+Settings meantBy(const std::vector<Line>& file) {
+    Settings meant = shippedSettings();
+    for (const Line& line : file) {
+        const SettingDescription& setting = settingsTable[line.setting];
+        if (setting.kind == SettingKind::keyCode) {
+            meant.*setting.keyCode = line.key;
+        } else {
+            meant.*setting.speed = line.speed;
+        }
+    }
+    return meant;
+}
+
+bool sameSettings(const Settings& a, const Settings& b) {
+    for (const SettingDescription& setting : settingsTable) {
+        const bool same = setting.kind == SettingKind::keyCode ? a.*setting.keyCode == b.*setting.keyCode
+                                                               : a.*setting.speed == b.*setting.speed;
+        if (!same) return false;
+    }
+    return true;
+}
+
+// Checked in a game folder, so that the folder draws no warning.
+SettingsCheck checkOf(const std::vector<std::string>& lines, const std::string& lineEnd) {
+    TempDirectory directory;
+    writeFile("ScriptHookV.dll", "");
+    writeFile("Kelvanspur.asi", "");
+    FileBytes bytes;
+    for (const std::string& line : lines) bytes.bytes += line + lineEnd;
+    return checkSettingsBytes(settingsFileName, bytes);
+}
+
+// The first "quoted" text of a warning: the word it is about.
+std::string quotedIn(const std::string& text) {
+    const std::size_t open = text.find('"');
+    const std::size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+    return close == std::string::npos ? "" : text.substr(open + 1, close - open - 1);
+}
+
+// A fix applied as a player reads it: "write "LINE"" and "write NAME: CODE
+// (key)" give the whole line; "write WORD", the word the warning quotes
+// written anew. Empty for a fix that is no edit of the line.
+std::optional<std::string> applied(const std::string& line, const Finding& warning) {
+    std::string fix = warning.fix;
+    const std::size_t write = fix.find("write ");
+    if (write == std::string::npos || fix.find(';') != std::string::npos) return std::nullopt;
+    fix = fix.substr(write + 6);
+    if (fix.size() > 2 && fix.front() == '"' && fix.back() == '"') return fix.substr(1, fix.size() - 2);
+    if (fix.find(": 0x") != std::string::npos) return fix.substr(0, fix.find(" ("));
+    if (fix.find(' ') != std::string::npos) return std::nullopt;
+    const std::string word = quotedIn(warning.text);
+    const std::size_t at = line.find(word);
+    if (word.empty() || at == std::string::npos) return std::nullopt;
+    return std::string(line).replace(at, word.size(), fix);
+}
+
+}  // namespace
+
+RC_GTEST_PROP(CheckerVerdict, AllWellMeansThePluginReadsWhatWasMeant, (std::vector<Line> lines, bool crlf)) {
+    const std::vector<Line> file = onePerSetting(lines);
+    std::vector<std::string> texts;
+    for (const Line& line : file) texts.push_back(line.text());
+    const SettingsCheck check = checkOf(texts, crlf ? "\r\n" : "\n");
+    if (check.exitStatus() != 0) return;
+    for (const std::string& text : texts) RC_LOG() << text << "\n";
+    RC_ASSERT(sameSettings(check.inForce, meantBy(file)));
+}
+
+// Where the checker has something to say, doing what it says gives the
+// values meant, and then it says "All well".
+RC_GTEST_PROP(CheckerVerdict, EveryFixItPrintsGivesTheValueMeant, (std::vector<Line> lines)) {
+    const std::vector<Line> file = onePerSetting(lines);
+    std::vector<std::string> texts;
+    for (const Line& line : file) texts.push_back(line.text());
+    const SettingsCheck check = checkOf(texts, "\r\n");
+    RC_CLASSIFY(check.exitStatus() == 0, "all well as written");
+    if (check.exitStatus() == 0) return;
+    std::vector<std::string> fixed = texts;
+    for (const LineFinding& line : check.lines) {
+        // A line that fails without a warning gets no line to write.
+        RC_CLASSIFY(line.warnings.empty() && line.failed(), "a line that fails with no warning");
+        if (line.warnings.empty() && line.failed()) return;
+        std::string& text = fixed[static_cast<std::size_t>(line.number - 1)];
+        for (const Finding& warning : line.warnings) {
+            const std::optional<std::string> edited = applied(text, warning);
+            RC_LOG() << "line " << line.number << ": " << text << "\n  " << warning.text << "\n  fix: " << warning.fix
+                     << "\n";
+            // A fix that says what to do in other words than a line (a note, a second setting) is told apart.
+            RC_CLASSIFY(!edited, "a fix that is no line");
+            if (!edited) return;
+            text = *edited;
+        }
+    }
+    for (const std::string& text : fixed) RC_LOG() << "fixed: " << text << "\n";
+    const SettingsCheck after = checkOf(fixed, "\r\n");
+    RC_ASSERT(after.exitStatus() == 0);
+    RC_ASSERT(sameSettings(after.inForce, meantBy(file)));
+}
