@@ -2,6 +2,7 @@
 // from working.
 
 #include <algorithm>
+#include <cctype>
 
 #include "CheckText.h"
 #include "SettingsCheck.h"
@@ -110,11 +111,18 @@ std::string withPlainCharacters(std::string_view value, const char*& first) {
 }
 
 // A key's name may be the whole value ("Right mouse button"), what comes
-// before a note ("Left mouse button ; mine") or the first token ("E ; the E key").
+// before a note ("Left mouse button ; mine"), its first words ("right
+// click throws") or the first token ("E;E key").
 std::pair<std::string, std::optional<std::int32_t>> keyNamedIn(std::string_view value, std::string_view firstToken) {
     const std::string whole = trimmed(value);
-    for (const std::string& written : {whole, trimmed(whole.substr(0, whole.find_first_of(";#("))),
-                                       std::string(firstToken)}) {
+    std::vector<std::string> candidates = {whole};
+    const std::string beforeNote = trimmed(whole.substr(0, whole.find_first_of(";#(")));
+    for (std::size_t end = beforeNote.size(); end != std::string::npos && end > 0;
+         end = beforeNote.find_last_of(" \t", end - 1)) {
+        candidates.push_back(trimmed(beforeNote.substr(0, end)));
+    }
+    candidates.emplace_back(firstToken);
+    for (const std::string& written : candidates) {
         if (const std::optional<std::int32_t> code = virtualKeyCodeNamed(written)) return {written, code};
     }
     return {whole, std::nullopt};
@@ -159,11 +167,16 @@ bool warnAboutLookalikes(const SettingDescription& setting, std::string_view val
     return true;
 }
 
-// "$46" and "&H46", as other languages write hexadecimal: the plug-in reads
-// neither prefix.
+// "$46", "&H46" and "#46", as other languages and colour pickers write
+// hexadecimal: the plug-in reads none of these prefixes.
+std::size_t otherHexPrefixLength(std::string_view token) {
+    if (token.starts_with('$') || token.starts_with('#')) return 1;
+    return token.starts_with("&H") || token.starts_with("&h") ? 2 : 0;
+}
+
 bool warnAboutOtherHexPrefix(const KeyCodeFinding& key, std::vector<Finding>& warnings) {
     const std::string& token = key.token;
-    const std::size_t prefix = token.starts_with('$') ? 1 : (token.starts_with("&H") || token.starts_with("&h")) ? 2 : 0;
+    const std::size_t prefix = otherHexPrefixLength(token);
     if (prefix == 0 || !key.failed()) return false;
     const ValueReading<std::int32_t> code = readKeyCode(std::string_view(token).substr(prefix));
     if (!code.ok() || code.read.size() + prefix != token.size() || isNoKey(code.value)) return false;
@@ -263,15 +276,22 @@ Fix fixForValue(const SettingDescription& setting, std::string_view value) {
         // "2,5" meant 2.5, as warnAboutCutNumber says of a line with a colon.
         std::string number(speed.read);
         const std::string_view after = std::string_view(text).substr(speed.read.size());
+        const std::size_t more = after.find_first_not_of(" \t");
         if (after.size() >= 2 && after[0] == ',' && isDigitCharacter(after[1]) &&
             number.find_first_of(".eE") == std::string::npos) {
-            number += "." + std::string(after.substr(1, after.find_first_not_of("0123456789", 1) - 1));
+            number += '.';
+            number += after.substr(1, after.find_first_not_of("0123456789", 1) - 1);
+        } else if (more != std::string_view::npos && more > 0 && isDigitCharacter(after[more]) &&
+                   number.find_first_of("eE") == std::string::npos) {
+            // "1 000", digits grouped, as blankInNumber joins them.
+            number += after.substr(more, after.find_first_not_of("0123456789.", more) - more);
         }
         return rewrite(setting, number);
     }
     std::optional<std::int32_t> code = keyNamedIn(text, firstToken(text)).second;
     if (!code) {
-        const ValueReading<std::int32_t> read = readKeyCode(firstToken(text));
+        const std::string_view token = firstToken(text);
+        const ValueReading<std::int32_t> read = readKeyCode(token.substr(otherHexPrefixLength(token)));
         if (read.ok() && !isNoKey(read.value)) code = read.value;
     }
     return code ? rewriteKey(setting, *code) : rewrite(setting, text);
@@ -292,6 +312,9 @@ void warnAboutNoColon(std::string_view line, SettingNames names, std::vector<Fin
     const bool equals = rest.starts_with('='), fullWidth = rest.starts_with(fullWidthColon);
     if (equals) rest.remove_prefix(1);
     if (fullWidth) rest.remove_prefix(fullWidthColon.size());
+    // "Speed_x; 20", "bHover. E": a semicolon or a point typed for the colon.
+    const char typedFor = rest.size() > 1 && (rest[0] == ';' || rest[0] == '.') && !isDigitCharacter(rest[1]) ? rest[0] : 0;
+    if (typedFor) rest.remove_prefix(1);
     // "bHover - E": a dash between the name and a key, which is no minus.
     if (!equals && first->kind == SettingKind::keyCode && rest.size() > 1 && rest[0] == '-' &&
         (rest[1] == ' ' || rest[1] == '\t')) {
@@ -302,7 +325,8 @@ void warnAboutNoColon(std::string_view line, SettingNames names, std::vector<Fin
                                shown +
                                    (equals      ? " has \"=\" and no colon"
                                     : fullWidth ? " has a full-width colon, which is no colon to the plug-in"
-                                                : " has no colon") +
+                                    : typedFor  ? " has " + inQuotes(std::string(1, typedFor)) + " and no colon"
+                                                : std::string(" has no colon")) +
                                    ", so the value is read from the whole line, which starts with the name",
                                trimmed(rest).empty() ? Fix{"write a colon and the value after " + nameOf(*first), ""}
                                                      : fixForValue(*first, rest)));
@@ -324,6 +348,7 @@ bool isWordCharacter(char c) {
 // dash or minus pasted in for "-".
 bool startsLikeAValue(std::string_view text) {
     if (!text.empty() && std::string_view("+-.0123456789$&").find(text[0]) != std::string_view::npos) return true;
+    if (text.size() > 1 && text[0] == '#' && std::isxdigit(static_cast<unsigned char>(text[1]))) return true;
     // A key's code in hexadecimal as the docs write it ("A0", or "A0h"): hex digits, one of them a digit.
     std::string_view word = text.substr(0, text.find_first_of(" \t;"));
     if (word.ends_with('h') || word.ends_with('H')) word.remove_suffix(1);
@@ -379,10 +404,16 @@ Fix fixForName(std::string_view line, const SettingDescription& setting, const W
 // The name is what comes before the colon or "="; on a line with neither
 // ("b Hover 0x02"), its first two or three words.
 std::vector<WrittenName> namesWithBlanks(std::string_view line) {
-    const std::size_t colon = std::min(line.find_first_of(":="), line.find(fullWidthColon));
+    std::size_t colon = std::min(line.find_first_of(":="), line.find(fullWidthColon));
+    // A semicolon typed for the colon, where a value follows ("b Throw; 0x04").
+    const std::size_t semicolon = line.find(';');
+    if (colon == std::string_view::npos && semicolon != std::string_view::npos &&
+        readsAsAValue(line.substr(semicolon + 1), SettingKind::keyCode)) {
+        colon = semicolon;
+    }
     if (colon != std::string_view::npos) {
         return {{.name = trimmed(line.substr(0, colon)),
-                 .after = line.substr(colon + separatorAt(line.substr(colon))),
+                 .after = line.substr(colon + std::max<std::size_t>(1, separatorAt(line.substr(colon)))),
                  .separated = true,
                  .colon = line[colon] == ':'}};
     }
@@ -391,7 +422,10 @@ std::vector<WrittenName> namesWithBlanks(std::string_view line) {
     std::size_t at = line.find_first_not_of(" \t");
     for (int count = 1; count <= 3 && at != std::string_view::npos; ++count) {
         const std::size_t end = std::min(line.size(), line.find_first_of(" \t", at));
-        words += std::string(line.substr(at, end - at));
+        std::string word(line.substr(at, end - at));
+        // A point or a semicolon typed for the colon ("b Hover. 0x70").
+        if (word.size() > 1 && (word.back() == '.' || word.back() == ';')) word.pop_back();
+        words += word;
         if (count >= 2) names.push_back({.name = words, .after = line.substr(end)});
         words += ' ';
         at = line.find_first_not_of(" \t", end);
@@ -453,7 +487,9 @@ WrittenName firstWord(std::string_view line) {
     while (end < line.size() && isWordCharacter(line[end])) ++end;
     std::string_view after = line.substr(end);
     after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t'\"")));
-    const std::size_t separator = separatorAt(after);
+    std::size_t separator = separatorAt(after);
+    // A semicolon typed for the colon, where a value follows ("bThow; 0x70").
+    if (separator == 0 && after.starts_with(';') && readsAsAValue(after.substr(1), SettingKind::keyCode)) separator = 1;
     return {.name = std::string(line.substr(start, end - start)),
             .after = separator ? after.substr(separator) : line.substr(end),
             .separated = separator != 0,
@@ -525,6 +561,90 @@ void warnAboutSecondSetting(std::string_view line, const SettingsLineReading& re
     }
 }
 
+// Characters that show as nothing, pasted in with a name from a web page
+// or a chat: the plug-in reads the name only without them.
+struct Invisible {
+    std::string_view bytes;
+    const char* what;
+};
+constexpr Invisible invisibles[] = {
+    {"\xE2\x80\x8B", "a zero-width space"}, {"\xE2\x80\x8C", "a zero-width non-joiner"},
+    {"\xE2\x80\x8D", "a zero-width joiner"}, {"\xE2\x81\xA0", "a word joiner"},
+    {"\xEF\xBB\xBF", "a zero-width no-break space"}, {"\xC2\xAD", "a soft hyphen"},
+};
+
+bool warnAboutInvisibleCharacters(std::string_view line, SettingNames names, std::vector<Finding>& warnings) {
+    std::string visible(line);
+    const char* first = nullptr;
+    for (const Invisible& invisible : invisibles) {
+        for (std::size_t at = visible.find(invisible.bytes); at != std::string::npos; at = visible.find(invisible.bytes, at)) {
+            if (!first) first = invisible.what;
+            visible.erase(at, invisible.bytes.size());
+        }
+    }
+    const SettingNames hidden = settingNamesIn(visible) & ~names;
+    if (!first || hidden == 0) return false;
+    std::string named;
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        if (hidden & settingBit(i)) named += (named.empty() ? "" : ", ") + nameOf(settingsTable[i]);
+    }
+    warnings.push_back(finding("invisibleCharacter",
+                               "the line holds " + std::string(first) + ", which shows as nothing, inside " + named +
+                                   ": the plug-in reads a name only as plain characters, so it does not read " + named,
+                               {"write " + inQuotes(visible), visible}));
+    return true;
+}
+
+// Words around a setting's name that read as a sentence: words before it
+// ("Set Speed_x to 20 for fast throws"), or three or more after it that
+// are no value ("bHover is the key to hold"). A colon or "=" after the name
+// makes a setting, whatever follows.
+bool readsAsANote(std::string_view line, SettingNames names) {
+    const SettingDescription* first = nullptr;
+    std::size_t at = std::string_view::npos;
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        const std::size_t found = (names & settingBit(i)) ? line.find(settingsTable[i].name) : std::string_view::npos;
+        if (found < at) first = &settingsTable[i], at = found;
+    }
+    if (!first) return false;
+    const std::string_view before = line.substr(0, at);
+    const std::string after = trimmed(line.substr(at + first->name.size()));
+    // A colon, "=" or a mark typed for them ("Speed_x; 20") makes a setting.
+    if (separatorAt(after) != 0 || (!after.empty() && std::string_view(";.,-").find(after[0]) != std::string_view::npos)) {
+        return false;
+    }
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (std::any_of(before.begin(), before.end(), isLetter)) return true;
+    std::size_t words = 0;
+    for (std::size_t word = after.find_first_not_of(" \t"); word != std::string::npos;
+         word = after.find_first_not_of(" \t", after.find_first_of(" \t", word))) {
+        ++words;
+    }
+    return words >= 3 && !readsAsAValue(after, first->kind);
+}
+
+// A note that names a setting: the plug-in still reads the name. Where it
+// reads a value, that is the one finding, with the fix that keeps the note;
+// where the value fails, the line sets nothing, as a note should.
+void noteNamingASetting(LineFinding& finding) {
+    finding.warnings.clear();
+    if (finding.keyCode && finding.keyCode->failed()) finding.keyCode.reset();
+    if (finding.speed && finding.speed->failed()) finding.speed.reset();
+    std::erase_if(finding.passedOver, [&](const SettingDescription* skipped) {
+        return skipped->kind == SettingKind::keyCode ? !finding.keyCode : !finding.speed;
+    });
+    std::vector<std::string> read;
+    if (finding.keyCode) read.push_back(nameOf(*finding.keyCode->setting) + " = " + describeKeyCode(finding.keyCode->inForce));
+    if (finding.speed) read.push_back(nameOf(*finding.speed->setting) + " = " + formatSpeed(finding.speed->inForce));
+    for (const std::string& value : read) {
+        const std::string name = value.substr(0, value.find(' '));
+        finding.warnings.push_back({.code = "nameInNote",
+                                    .text = "this line reads as a note, but it names " + name +
+                                            ", and the plug-in reads " + value + " from it",
+                                    .fix = "keep setting names out of notes: take " + name + " out of this line"});
+    }
+}
+
 }  // namespace
 
 bool LineFinding::failed() const { return (keyCode && keyCode->failed()) || (speed && speed->failed()); }
@@ -569,7 +689,10 @@ LineFinding findLine(long number, std::string_view line, const SettingsLineReadi
     }
     warnAboutSecondSetting(line, reading, finding);
     warnAboutNoColon(line, reading.names, finding.warnings);
-    warnAboutNames(line, reading.names, finding.warnings);
+    if (!warnAboutInvisibleCharacters(line, reading.names, finding.warnings)) {
+        warnAboutNames(line, reading.names, finding.warnings);
+    }
+    if (!looksCommentedOut(finding.text) && readsAsANote(line, reading.names)) noteNamingASetting(finding);
     proveFixes(finding);
     // A line that looks commented out is a note to the player: its one
     // finding is that the plug-in still reads it (noteCommentedLine), never

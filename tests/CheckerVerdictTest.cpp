@@ -23,7 +23,7 @@
 namespace {
 
 const std::vector<std::int32_t> meantKeys = {0x01, 0x02, 0x04, 0x05, 0x0D, 0x20, 0x31, 0x45, 0x46, 0x5A, 0x70, 0xA0};
-const std::vector<float> meantSpeeds = {10, 2.5f, -1, 0, 100, 0.25f, 7};
+const std::vector<float> meantSpeeds = {10, 2.5f, -1, 0, 100, 0.25f, 7, 1000};
 
 std::string hex(const char* format, std::int32_t code) {
     char text[16];
@@ -44,7 +44,17 @@ std::string keyWritten(std::int32_t code, int notation) {
         case 5: return hex("$%02X", code);
         case 6: return hex("&H%02X", code);
         case 7: return "\"" + hex("0x%02X", code) + "\"";
-        default: return hex("%02Xh", code);
+        case 8: return hex("%02Xh", code);
+        // In decimal only where the digits read as hexadecimal are no key
+        // ("112" for F1): "69" for E is the key Numpad 9 by the file's rules.
+        case 9: return code >= 100 ? std::to_string(code) : hex("0x%02X", code);
+        case 10: {  // another program's name for the key, as mouse software names its buttons
+            for (const std::string_view alias : virtualKeyAliases()) {
+                if (virtualKeyCodeNamed(alias) == code) return std::string(alias);
+            }
+            return keyWritten(code, 3);
+        }
+        default: return hex("#%02X", code);
     }
 }
 
@@ -58,7 +68,9 @@ std::string speedWritten(float speed, int notation) {
             return text;
         }
         case 2: return speed < 0 ? "\xE2\x80\x93" + text.substr(1) : text;  // an en dash for the minus
-        default: return text + " km/h";
+        case 3: return text + " km/h";
+        case 4: return speed > 0 ? "+" + text : text;
+        default: return speed >= 1000 ? text.insert(text.size() - 3, " ") : text;  // digits grouped: "1 000"
     }
 }
 
@@ -68,29 +80,38 @@ std::string nameWritten(std::string name, int slip) {
         case 1: return lowerAscii(name);
         case 2: return name.erase(name.size() / 2, 1);            // a letter left out
         case 3: return name.insert(1, " ");                        // a blank inside
-        default: return std::swap(name[1], name[2]), name;         // two letters swapped
+        case 4: return std::swap(name[1], name[2]), name;          // two letters swapped
+        case 5: return name.insert(1, "\xE2\x80\x8B");             // a zero-width space, pasted in
+        default: return name.insert(name.size() / 2, "\xC2\xAD");   // a soft hyphen
     }
 }
 
-const std::vector<std::string> separators = {": ", ":", " : ", ":\t", " = ", " ", "\xEF\xBC\x9A", ":\xC2\xA0"};
+const std::vector<std::string> separators = {": ", ":", " : ", ":\t", " = ", " ", "\xEF\xBC\x9A", ":\xC2\xA0", "; ", ". "};
 const std::vector<std::string> tails = {"", " ; a note", "   # the key I use", " (fast)"};
+// Notes players write between the settings, some naming one.
+const std::vector<std::string> notes = {"Speed up the game", "Hover over the car to grab it", "bHover is the key to hold",
+                                        "The bHover key grabs", "Set Speed_x to 20 for fast throws", "My keys:"};
 
 struct Line {
     std::size_t setting = 0;
     std::int32_t key = 0;
     float speed = 0;
     int notation = 0, nameSlip = 0, separator = 0, tail = 0;
+    int noteBefore = 0;  // 0, or the note on the line before, counted from 1
 
     std::string text() const {
         const SettingDescription& description = settingsTable[setting];
         const std::string value = description.kind == SettingKind::keyCode ? keyWritten(key, notation)
-                                                                           : speedWritten(speed, notation % 4);
+                                                                           : speedWritten(speed, notation % 6);
         return nameWritten(std::string(description.name), nameSlip) + separators[separator] + value + tails[tail];
     }
 };
 
 // For RapidCheck's account of a file that fails.
-void showValue(const Line& line, std::ostream& out) { out << line.text(); }
+void showValue(const Line& line, std::ostream& out) {
+    if (line.noteBefore > 0) out << notes[static_cast<std::size_t>(line.noteBefore - 1)] << " / ";
+    out << line.text();
+}
 
 }  // namespace
 
@@ -102,10 +123,12 @@ struct Arbitrary<Line> {
         return gen::build<Line>(
             gen::set(&Line::setting, gen::inRange<std::size_t>(0, settingCount)),
             gen::set(&Line::key, gen::elementOf(meantKeys)), gen::set(&Line::speed, gen::elementOf(meantSpeeds)),
-            gen::set(&Line::notation, gen::weightedOneOf<int>({{6, gen::just(0)}, {4, gen::inRange(1, 9)}})),
-            gen::set(&Line::nameSlip, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 5)}})),
-            gen::set(&Line::separator, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 8)}})),
-            gen::set(&Line::tail, gen::inRange(0, 4)));
+            gen::set(&Line::notation, gen::weightedOneOf<int>({{6, gen::just(0)}, {4, gen::inRange(1, 12)}})),
+            gen::set(&Line::nameSlip, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 7)}})),
+            gen::set(&Line::separator, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 10)}})),
+            gen::set(&Line::tail, gen::inRange(0, 4)),
+            gen::set(&Line::noteBefore, gen::weightedOneOf<int>({{8, gen::just(0)},
+                                                                 {2, gen::inRange(1, static_cast<int>(notes.size()) + 1)}})));
     }
 };
 
@@ -147,6 +170,15 @@ bool sameSettings(const Settings& a, const Settings& b) {
     return true;
 }
 
+std::vector<std::string> linesOf(const std::vector<Line>& file) {
+    std::vector<std::string> texts;
+    for (const Line& line : file) {
+        if (line.noteBefore > 0) texts.push_back(notes[static_cast<std::size_t>(line.noteBefore - 1)]);
+        texts.push_back(line.text());
+    }
+    return texts;
+}
+
 // Checked in a game folder, so that the folder draws no warning.
 SettingsCheck checkOf(const std::vector<std::string>& lines, const std::string& lineEnd) {
     TempDirectory directory;
@@ -185,8 +217,7 @@ std::optional<std::string> applied(const std::string& line, const Finding& warni
 
 RC_GTEST_PROP(CheckerVerdict, AllWellMeansThePluginReadsWhatWasMeant, (std::vector<Line> lines, bool crlf)) {
     const std::vector<Line> file = onePerSetting(lines);
-    std::vector<std::string> texts;
-    for (const Line& line : file) texts.push_back(line.text());
+    const std::vector<std::string> texts = linesOf(file);
     const SettingsCheck check = checkOf(texts, crlf ? "\r\n" : "\n");
     if (check.exitStatus() != 0) return;
     for (const std::string& text : texts) RC_LOG() << text << "\n";
@@ -197,8 +228,7 @@ RC_GTEST_PROP(CheckerVerdict, AllWellMeansThePluginReadsWhatWasMeant, (std::vect
 // values meant, and then it says "All well".
 RC_GTEST_PROP(CheckerVerdict, EveryFixItPrintsGivesTheValueMeant, (std::vector<Line> lines)) {
     const std::vector<Line> file = onePerSetting(lines);
-    std::vector<std::string> texts;
-    for (const Line& line : file) texts.push_back(line.text());
+    const std::vector<std::string> texts = linesOf(file);
     const SettingsCheck check = checkOf(texts, "\r\n");
     RC_CLASSIFY(check.exitStatus() == 0, "all well as written");
     if (check.exitStatus() == 0) return;

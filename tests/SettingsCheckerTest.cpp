@@ -378,6 +378,20 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          "line 1: write bHover: 0x31 (1)"},
         {"a digit in quotes after a no-break space", settings("bHover:\xC2\xA0'1'\r\n"), 1,
          {"holds a no-break space"}, "line 1: write bHover: 0x31 (1)"},
+        {"a zero-width space inside a name", settings("b\xE2\x80\x8BHover: 0x02\r\n"), 1,
+         {"the line holds a zero-width space, which shows as nothing, inside bHover"}, "line 1: write \"bHover: 0x02\""},
+        {"a soft hyphen inside a name", settings("Spe\xC2\xAD" "ed_x: 20\r\n"), 1, {"holds a soft hyphen"},
+         "line 1: write \"Speed_x: 20\""},
+        {"a # for hexadecimal", settings("bHover: #46\r\n"), 1, {"\"#46\" starts with \"#\""},
+         "line 1: write bHover: 0x46 (F)"},
+        {"a semicolon for the colon", settings("Speed_x; 20\r\n"), 1, {"has \";\" and no colon"},
+         "line 1: write \"Speed_x: 20\""},
+        {"a point for the colon after a name with a blank inside", settings("b Hover. 0x70\r\n"), 1,
+         {"\"b Hover\" looks like bHover"}, "line 1: write bHover: 0x70 (F1)"},
+        {"grouped digits after a misspelt name", settings("Sped_x:1 000\r\n"), 1, {"\"Sped_x\" looks like Speed_x"},
+         "line 1: write \"Speed_x: 1000\""},
+        {"a key's name before words", settings("bThrow: right click throws\r\n"), 1,
+         {"\"right click\" is the name of a key"}, "line 1: write bThrow: 0x02 (Right mouse button)"},
         {"a key's name before a note", settings("bHover: Left mouse button ; mine\r\n"), 1,
          {"\"Left mouse button\" is the name of a key"}, "line 1: write bHover: 0x01 (Left mouse button)"},
         {"a mouse button's short name", settings("bThrow: Right click\r\n"), 1, {"\"Right click\" is the name of a key"},
@@ -461,7 +475,8 @@ TEST(SettingsChecker, ANoteGetsOnlyTheNoteFinding) {
 TEST(SettingsChecker, NotesThatNameNoValueDrawNothing) {
     for (const char* note : {"Speedy Gonzales is fast", "Speed up the game", "Speed x is how fast it flies", "Speed x",
                              "Speed x ; the one across", "Hover over the car to grab it", "Hover F to grab",
-                             "Throw it far away", "Speed is 20"}) {
+                             "Throw it far away", "Speed is 20", "The bHover key grabs",
+                             "Set Speed_x to 20 for fast throws"}) {
         TempDirectory directory;
         gameFolder();
         write(settingsFileName, std::string(note) + "\r\n");
@@ -469,6 +484,24 @@ TEST(SettingsChecker, NotesThatNameNoValueDrawNothing) {
         EXPECT_EQ(run.status, 0) << note << "\n" << run.out;
         EXPECT_EQ(run.out.find("warning:"), std::string::npos) << note << "\n" << run.out;
     }
+}
+
+// A note that names a setting and gives the plug-in a value: that is its
+// one finding, and no fix writes a value over the note.
+TEST(SettingsChecker, ANoteThatNamesASettingIsToldToKeepTheNameOut) {
+    TempDirectory directory;
+    gameFolder();
+    write(settingsFileName, "bHover is the key to hold\r\n");
+    const CheckRun run = check({});
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_NE(run.out.find("this line reads as a note, but it names bHover, and the plug-in reads bHover = 0x0B from it"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("0 lines failed, 1 warning,"), std::string::npos) << run.out;
+    EXPECT_NE(lastScreen(run.out).find("line 1: keep setting names out of notes: take bHover out of this line"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("write"), std::string::npos) << run.out;
 }
 
 // Both fixes for a line that a later one overrides work: deleting it, or
