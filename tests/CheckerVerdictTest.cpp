@@ -15,6 +15,7 @@
 
 #include "CheckText.h"
 #include "FileBytes.h"
+#include "SettingEdit.h"
 #include "SettingsCheck.h"
 #include "VirtualKeyNames.h"
 #include "support/TempDirectory.h"
@@ -252,4 +253,51 @@ RC_GTEST_PROP(CheckerVerdict, EveryFixItPrintsGivesTheValueMeant, (std::vector<L
     const SettingsCheck after = checkOf(fixed, "\r\n");
     RC_ASSERT(after.exitStatus() == 0);
     RC_ASSERT(sameSettings(after.inForce, meantBy(file)));
+}
+
+// --set NAME=meant over such a file: the plug-in then reads the meant value,
+// the check has nothing to say of the line set, and every other line is
+// kept byte for byte.
+RC_GTEST_PROP(CheckerVerdict, SetOverPlayersLinesGivesTheValueMeant, (std::vector<Line> lines, Line set)) {
+    const std::vector<Line> file = onePerSetting(lines);
+    const std::vector<std::string> texts = linesOf(file);
+    std::string before;
+    for (const std::string& text : texts) before += text + "\r\n";
+    const SettingDescription& setting = settingsTable[set.setting];
+    const SettingValue value{.setting = &setting, .keyCode = set.key, .speed = set.speed};
+    std::string why;
+    const std::optional<SettingEdit> edit = withSettingValue(before, value, why);
+    RC_ASSERT(edit.has_value());
+    std::string after = before;
+    applyEdit(after, *edit);
+    RC_LOG() << "before:\n" << before << "after:\n" << after;
+
+    FileBytes bytes;
+    bytes.bytes = after;
+    TempDirectory directory;
+    writeFile("ScriptHookV.dll", "");
+    writeFile("Kelvanspur.asi", "");
+    const SettingsCheck check = checkSettingsBytes(settingsFileName, bytes);
+    const bool valueSet = setting.kind == SettingKind::keyCode ? check.inForce.*setting.keyCode == set.key
+                                                               : check.inForce.*setting.speed == set.speed;
+    RC_ASSERT(valueSet);
+    for (const LineFinding& line : check.lines) {
+        const bool setWithoutFinding = line.warnings.empty() && !line.failed();
+        if (line.number == edit->line) RC_ASSERT(setWithoutFinding);
+    }
+    // Every other line as it was.
+    std::vector<std::string> now;
+    for (std::size_t start = 0, end; (end = after.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        now.push_back(after.substr(start, end - start));
+    }
+    RC_ASSERT(now.size() == texts.size() + (edit->appended ? 1 : 0));
+    const std::size_t changed = static_cast<std::size_t>(edit->line - 1);
+    for (std::size_t i = 0, j = 0; i < now.size(); ++i) {
+        if (i == changed) {
+            if (!edit->appended) ++j;
+            continue;
+        }
+        RC_ASSERT(now[i] == texts[j]);
+        ++j;
+    }
 }
