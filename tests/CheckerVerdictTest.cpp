@@ -300,4 +300,14 @@ RC_GTEST_PROP(CheckerVerdict, SetOverPlayersLinesGivesTheValueMeant, (std::vecto
         RC_ASSERT(now[i] == texts[j]);
         ++j;
     }
+    // No piece of the old word beside the new value: it stands alone,
+    // before a blank, a ";" or the line's end.
+    const std::string& setLine = now[changed];
+    const std::string written = valueText(value);
+    const std::string digits = setting.kind == SettingKind::keyCode ? written.substr(2) : written;
+    const std::size_t at = setLine.find(digits, setLine.find(':'));
+    RC_ASSERT(at != std::string::npos);
+    const std::size_t start = setLine.find_last_of(" \t:", at) + 1;
+    const std::size_t end = std::min(setLine.size(), setLine.find_first_of(" \t;", at));
+    RC_ASSERT(written.ends_with(setLine.substr(start, end - start)));
 }
