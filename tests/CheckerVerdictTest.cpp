@@ -181,13 +181,19 @@ std::vector<std::string> linesOf(const std::vector<Line>& file) {
 }
 
 // Checked in a game folder, so that the folder draws no warning.
-SettingsCheck checkOf(const std::vector<std::string>& lines, const std::string& lineEnd) {
+SettingsCheck checkInTheGameFolder(std::string text) {
     TempDirectory directory;
     writeFile("ScriptHookV.dll", "");
     writeFile("Kelvanspur.asi", "");
     FileBytes bytes;
-    for (const std::string& line : lines) bytes.bytes += line + lineEnd;
+    bytes.bytes = std::move(text);
     return checkSettingsBytes(settingsFileName, bytes);
+}
+
+SettingsCheck checkOf(const std::vector<std::string>& lines, const std::string& lineEnd) {
+    std::string text;
+    for (const std::string& line : lines) text += line + lineEnd;
+    return checkInTheGameFolder(std::move(text));
 }
 
 // The first "quoted" text of a warning: the word it is about.
@@ -272,12 +278,7 @@ RC_GTEST_PROP(CheckerVerdict, SetOverPlayersLinesGivesTheValueMeant, (std::vecto
     applyEdit(after, *edit);
     RC_LOG() << "before:\n" << before << "after:\n" << after;
 
-    FileBytes bytes;
-    bytes.bytes = after;
-    TempDirectory directory;
-    writeFile("ScriptHookV.dll", "");
-    writeFile("Kelvanspur.asi", "");
-    const SettingsCheck check = checkSettingsBytes(settingsFileName, bytes);
+    const SettingsCheck check = checkInTheGameFolder(after);
     const bool valueSet = setting.kind == SettingKind::keyCode ? check.inForce.*setting.keyCode == set.key
                                                                : check.inForce.*setting.speed == set.speed;
     RC_ASSERT(valueSet);
