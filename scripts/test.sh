@@ -12,9 +12,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build_windows
 # The release of that build against one from a second build folder: the same bytes.
 "$root/scripts/check-reproducible.sh" --build-dirs
-build_native
-build_sanitized
-build_fuzz
 summary="$build/test-summary.log"
 : >"$summary"
 run_ctest() {
@@ -22,10 +19,23 @@ run_ctest() {
     shift
     (cd "$folder" && ctest --output-on-failure -j "$jobs" "$@") | tee -a "$summary"
 }
+# The Windows tests wait on Wine and its windows more than they compute, and
+# no verdict of theirs depends on load: they run while the native builds
+# compile, and their report follows the native tests'. The long race of
+# --set against an editor is scripts/flake-check.sh's.
+windows_log="$build/windows/tests.log"
+(cd "$build/windows" && ctest --output-on-failure -j "$jobs" -LE long) >"$windows_log" 2>&1 &
+windows_tests=$!
+trap 'kill "$windows_tests" 2>/dev/null || true' EXIT
+build_native
+build_sanitized
+build_fuzz
 run_ctest "$build/native"
 run_ctest "$build/native-sanitized"
-# The long race of --set against an editor is scripts/flake-check.sh's.
-run_ctest "$build/windows" -LE long
+windows_status=0
+wait "$windows_tests" || windows_status=$?
+tee -a "$summary" <"$windows_log"
+[ "$windows_status" -eq 0 ]
 run_ctest "$build/fuzz"
 # The two fuzzers side by side, each on a core of its own where there are two.
 echo "Fuzzing the settings reader for ${FUZZ_SECONDS:-60} s and the checker's whole run for ${CHECK_FUZZ_SECONDS:-30} s"
