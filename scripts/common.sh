@@ -72,7 +72,7 @@ build_native() {
 # UndefinedBehaviorSanitizer.
 build_sanitized() {
     cmake -S "$root" -B "$build/native-sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANSPUR_SANITIZE=ON >/dev/null
-    cmake --build "$build/native-sanitized" -j "$jobs"
+    cmake --build "$build/native-sanitized" -j "$jobs" --target unit_tests heap_tests
 }
 
 build_fuzz() {

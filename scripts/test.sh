@@ -19,23 +19,33 @@ run_ctest() {
     shift
     (cd "$folder" && ctest --output-on-failure -j "$jobs" "$@") | tee -a "$summary"
 }
-# The Windows tests wait on Wine and its windows more than they compute, and
-# no verdict of theirs depends on load: they run while the native builds
-# compile, and their report follows the native tests'. The long race of
-# --set against an editor is scripts/flake-check.sh's.
-windows_log="$build/windows/tests.log"
-(cd "$build/windows" && ctest --output-on-failure -j "$jobs" -LE long) >"$windows_log" 2>&1 &
-windows_tests=$!
-trap 'kill "$windows_tests" 2>/dev/null || true' EXIT
+# Tests that run while the next build compiles: none of their verdicts
+# depends on load. start_ctest FOLDER [ARGS] starts them; report_ctest
+# FOLDER waits for them and shows their report.
+declare -A running
+start_ctest() {
+    local folder=$1
+    shift
+    (cd "$folder" && ctest --output-on-failure -j "$jobs" "$@") >"$folder/tests.log" 2>&1 &
+    running[$folder]=$!
+}
+report_ctest() {
+    local status=0
+    wait "${running[$1]}" || status=$?
+    unset "running[$1]"
+    tee -a "$summary" <"$1/tests.log"
+    return "$status"
+}
+trap 'for pid in "${running[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+# The long race of --set against an editor is scripts/flake-check.sh's.
+start_ctest "$build/windows" -LE long
 build_native
+start_ctest "$build/native"
 build_sanitized
 build_fuzz
-run_ctest "$build/native"
+report_ctest "$build/native"
 run_ctest "$build/native-sanitized"
-windows_status=0
-wait "$windows_tests" || windows_status=$?
-tee -a "$summary" <"$windows_log"
-[ "$windows_status" -eq 0 ]
+report_ctest "$build/windows"
 run_ctest "$build/fuzz"
 # The two fuzzers side by side, each on a core of its own where there are two.
 echo "Fuzzing the settings reader for ${FUZZ_SECONDS:-60} s and the checker's whole run for ${CHECK_FUZZ_SECONDS:-30} s"
