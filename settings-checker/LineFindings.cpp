@@ -297,16 +297,22 @@ Fix fixForValue(const SettingDescription& setting, std::string_view value) {
     return code ? rewriteKey(setting, *code) : rewrite(setting, text);
 }
 
-// Without a colon the value text is the whole line, which starts with the
-// setting's name, not with its value.
-void warnAboutNoColon(std::string_view line, SettingNames names, std::vector<Finding>& warnings) {
-    if (names == 0 || line.find(':') != std::string_view::npos) return;
+// Of the settings the line names, the one whose name comes first, and where.
+std::pair<const SettingDescription*, std::size_t> firstNamed(std::string_view line, SettingNames names) {
     const SettingDescription* first = nullptr;
     std::size_t firstAt = std::string_view::npos;
     for (std::size_t i = 0; i < settingCount; ++i) {
         const std::size_t at = (names & settingBit(i)) ? line.find(settingsTable[i].name) : std::string_view::npos;
         if (at < firstAt) first = &settingsTable[i], firstAt = at;
     }
+    return {first, firstAt};
+}
+
+// Without a colon the value text is the whole line, which starts with the
+// setting's name, not with its value.
+void warnAboutNoColon(std::string_view line, SettingNames names, std::vector<Finding>& warnings) {
+    if (names == 0 || line.find(':') != std::string_view::npos) return;
+    const auto [first, firstAt] = firstNamed(line, names);
     std::string_view rest = line.substr(firstAt + first->name.size());
     rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
     const bool equals = rest.starts_with('='), fullWidth = rest.starts_with(fullWidthColon);
@@ -600,12 +606,7 @@ bool warnAboutInvisibleCharacters(std::string_view line, SettingNames names, std
 // are no value ("bHover is the key to hold"). A colon or "=" after the name
 // makes a setting, whatever follows.
 bool readsAsANote(std::string_view line, SettingNames names) {
-    const SettingDescription* first = nullptr;
-    std::size_t at = std::string_view::npos;
-    for (std::size_t i = 0; i < settingCount; ++i) {
-        const std::size_t found = (names & settingBit(i)) ? line.find(settingsTable[i].name) : std::string_view::npos;
-        if (found < at) first = &settingsTable[i], at = found;
-    }
+    const auto [first, at] = firstNamed(line, names);
     if (!first) return false;
     const std::string_view before = line.substr(0, at);
     const std::string after = trimmed(line.substr(at + first->name.size()));
