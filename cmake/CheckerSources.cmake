@@ -1,8 +1,8 @@
 # The settings checker's sources, for its own build and the fuzz target.
 set(KELVANSPUR_CHECKER_SOURCES settings-checker/SettingsCheck.cpp settings-checker/LineFindings.cpp
     settings-checker/FileFindings.cpp settings-checker/TextReport.cpp settings-checker/JsonReport.cpp
-    settings-checker/CommandLine.cpp settings-checker/CheckText.cpp settings-checker/VirtualKeyNames.cpp
-    settings-checker/FileBytes.cpp settings-checker/SettingEdit.cpp settings-checker/SettingWrite.cpp
+    settings-checker/CommandLine.cpp settings-checker/CheckText.cpp settings-checker/MeantReading.cpp
+    settings-checker/VirtualKeyNames.cpp settings-checker/FileBytes.cpp settings-checker/SettingEdit.cpp settings-checker/SettingWrite.cpp
     settings-checker/Companion.cpp)
 # The sample settings file, for --set to start from when there is none.
 file(READ ${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini sample_settings_text)

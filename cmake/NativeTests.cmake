@@ -35,6 +35,7 @@ add_library(unit_test_objects OBJECT
   tests/GrabTest.cpp
   tests/SettingsCheckerTest.cpp
   tests/CheckerVerdictTest.cpp
+  tests/MeantReadingTest.cpp
   tests/SettingEditTest.cpp
   tests/CompanionTest.cpp
   tests/ReaderDifferentialTest.cpp

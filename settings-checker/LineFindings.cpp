@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "CheckText.h"
+#include "MeantReading.h"
 #include "SettingsCheck.h"
 #include "VirtualKeyNames.h"
 
@@ -48,253 +49,92 @@ Fix replaceWord(std::string_view line, std::string_view written, const std::stri
     return {"write " + meant, at == std::string::npos ? std::string() : fixed};
 }
 
-// Characters that editors, web pages and word processors put where the
-// plug-in reads only plain ASCII: what each is, and what it stands for.
-struct Lookalike {
-    std::string_view bytes;
-    const char* what;
-    std::string_view meant;
-};
-constexpr std::string_view noBreakSpace = "\xC2\xA0";
-constexpr Lookalike lookalikes[] = {
-    {noBreakSpace, "a no-break space (as pasted from a web page)", " "},
-    {"\xE2\x80\x93", "an en dash, not a minus", "-"},
-    {"\xE2\x80\x94", "an em dash, not a minus", "-"},
-    {"\xE2\x88\x92", "a typographic minus, not the plain one", "-"},
-    {"\xE2\x80\x9C", "a typographic quote", ""},
-    {"\xE2\x80\x9D", "a typographic quote", ""},
-    {"\xE2\x80\x98", "a typographic quote", ""},
-    {"\xE2\x80\x99", "a typographic quote", ""},
-    {"\xEF\xBD\x98", "a full-width x", "x"},
-    // The same, saved as "ANSI" (Windows-1252): one byte each.
-    {"\xA0", "a no-break space (as pasted from a web page)", " "},
-    {"\x96", "an en dash, not a minus", "-"},
-    {"\x97", "an em dash, not a minus", "-"},
-    {"\x93", "a typographic quote", ""},
-    {"\x94", "a typographic quote", ""},
-    {"\x91", "a typographic quote", ""},
-    {"\x92", "a typographic quote", ""},
-    {"\"", "quotes, which are no part of a value", ""},
-    {"'", "quotes, which are no part of a value", ""},
-};
+bool isDigitCharacter(char c) { return c >= '0' && c <= '9'; }
 
-// The value with every lookalike as what it stands for; `first` tells the
-// first one found, if any.
-std::string withPlainCharacters(std::string_view value, const char*& first) {
-    std::string plain;
-    first = nullptr;
-    for (std::size_t at = 0; at < value.size();) {
-        // Full-width digits: U+FF10 to U+FF19.
-        if (value.substr(at, 2) == "\xEF\xBC" && at + 2 < value.size() &&
-            static_cast<unsigned char>(value[at + 2]) >= 0x90 && static_cast<unsigned char>(value[at + 2]) <= 0x99) {
-            if (!first) first = "full-width digits";
-            plain += static_cast<char>('0' + (static_cast<unsigned char>(value[at + 2]) - 0x90));
-            at += 3;
-            continue;
-        }
-        const auto found = std::find_if(std::begin(lookalikes), std::end(lookalikes),
-                                        [&](const Lookalike& l) { return value.substr(at).starts_with(l.bytes); });
-        // Another character of UTF-8 stays whole: "à" ends in the byte an
-        // "ANSI" no-break space is.
-        const std::size_t sequence = utf8SequenceAt(value.substr(at));
-        if (found == std::end(lookalikes) || (sequence > 1 && found->bytes.size() < sequence)) {
-            const std::size_t length = std::max<std::size_t>(sequence, 1);
-            plain.append(value.substr(at, length));
-            at += length;
-            continue;
-        }
-        if (!first) first = found->what;
-        plain += found->meant;
-        at += found->bytes.size();
-    }
-    return plain;
-}
-
-// A key's name may be the whole value ("Right mouse button"), what comes
-// before a note ("Left mouse button ; mine"), its first words ("right
-// click throws") or the first token ("E;E key").
-std::pair<std::string, std::optional<std::int32_t>> keyNamedIn(std::string_view value, std::string_view firstToken) {
-    const std::string whole = trimmed(value);
-    std::vector<std::string> candidates = {whole};
-    const std::string beforeNote = trimmed(whole.substr(0, whole.find_first_of(";#(")));
-    for (std::size_t end = beforeNote.size(); end != std::string::npos && end > 0;
-         end = beforeNote.find_last_of(" \t", end - 1)) {
-        candidates.push_back(trimmed(beforeNote.substr(0, end)));
-    }
-    candidates.emplace_back(firstToken);
-    for (const std::string& written : candidates) {
-        if (const std::optional<std::int32_t> code = virtualKeyCodeNamed(written)) return {written, code};
-    }
-    return {whole, std::nullopt};
-}
-
-// A value stopped by a character pasted in: named, with the line that reads.
-bool warnAboutLookalikes(const SettingDescription& setting, std::string_view valueText, bool readAsWritten,
-                         std::vector<Finding>& warnings) {
-    // Nearly every value is plain ASCII without quotes: nothing to look for.
-    if (readAsWritten || std::all_of(valueText.begin(), valueText.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x80 && c != '"' && c != '\'';
-        })) {
-        return false;
-    }
-    const char* first = nullptr;
-    const std::string plain = withPlainCharacters(valueText, first);
-    if (!first) return false;
-    // A key in quotes ("'1'") is a key's name: warnAboutKey reads it, and
-    // here only where a no-break space stands before it too.
-    if (setting.kind == SettingKind::keyCode) {
-        std::string blanks(valueText);
-        for (std::size_t at = blanks.find(noBreakSpace); at != std::string::npos; at = blanks.find(noBreakSpace, at)) {
-            blanks.replace(at, noBreakSpace.size(), " ");
-        }
-        if (const std::optional<std::int32_t> named = keyNamedIn(blanks, firstToken(trimmed(blanks))).second) {
-            if (blanks == valueText) return false;
-            warnings.push_back(finding("lookalikeCharacter",
-                                       "the value holds " + std::string(first) +
-                                           ": the plug-in reads only plain characters, so the value does not read as meant",
-                                       rewriteKey(setting, *named)));
-            return true;
-        }
-    }
-    const ValueReading<std::int32_t> plainCode = readKeyCode(firstToken(plain));
-    const bool plainReads = setting.kind == SettingKind::keyCode ? plainCode.ok() && !isNoKey(plainCode.value)
-                                                                 : readSpeed(plain).ok();
-    if (!plainReads) return false;
-    warnings.push_back(finding("lookalikeCharacter",
-                               "the value holds " + std::string(first) +
-                                   ": the plug-in reads only plain characters, so the value does not read as meant",
-                               rewrite(setting, plain)));
-    return true;
-}
-
-// "$46", "&H46" and "#46", as other languages and colour pickers write
-// hexadecimal: the plug-in reads none of these prefixes.
-std::size_t otherHexPrefixLength(std::string_view token) {
-    if (token.starts_with('$') || token.starts_with('#')) return 1;
-    return token.starts_with("&H") || token.starts_with("&h") ? 2 : 0;
-}
-
-bool warnAboutOtherHexPrefix(const KeyCodeFinding& key, std::vector<Finding>& warnings) {
-    const std::string& token = key.token;
-    const std::size_t prefix = otherHexPrefixLength(token);
-    if (prefix == 0 || !key.failed()) return false;
-    const ValueReading<std::int32_t> code = readKeyCode(std::string_view(token).substr(prefix));
-    if (!code.ok() || code.read.size() + prefix != token.size() || isNoKey(code.value)) return false;
-    warnings.push_back(finding("otherHexPrefix",
-                               inQuotes(token) + " starts with " + inQuotes(token.substr(0, prefix)) +
-                                   ", which the plug-in does not read as a sign of hexadecimal, so the line sets nothing",
-                               rewriteKey(*key.setting, code.value)));
-    return true;
+// The value meant, written as the plug-in reads it: a key by its code,
+// named; a speed's number whole.
+Fix writeMeant(const SettingDescription& setting, const MeantValue& meant) {
+    return setting.kind == SettingKind::keyCode ? rewriteKey(setting, meant.keyCode) : rewrite(setting, meant.number);
 }
 
 // True only while the line is the one in force: a later line that sets
 // the key again takes it back (noteOverriddenLine).
 std::string neverPressed(const std::string& name) { return ", so " + name + " can never be pressed"; }
 
-void warnAboutKey(const KeyCodeFinding& key, std::string_view valueText, std::vector<Finding>& warnings) {
-    const std::string name = nameOf(*key.setting);
-    const bool read = !key.failed();
-    if (warnAboutOtherHexPrefix(key, warnings)) return;
-    const auto [written, named] = keyNamedIn(valueText, key.token);
-    if (named && (!read || *named != key.inForce)) {
-        std::string text;
-        if (!read) {
-            text = inQuotes(written) + " is the name of a key, not its code, so the line sets nothing";
-        } else if (isNoKey(key.inForce)) {
-            text = inQuotes(written) + " is read as hexadecimal " + describeKeyCode(key.inForce) +
-                   ", which no key of a keyboard or mouse sends" + neverPressed(name);
-        } else {
-            text = inQuotes(written) + " is read as hexadecimal " + describeKeyCode(key.inForce) + ", not as the key " +
-                   written;
-        }
-        warnings.push_back(finding("keyWrittenAsName", text, rewriteKey(*key.setting, *named)));
+// Where the plug-in reads the value after the colon otherwise than a
+// person would: what each reads, and the fix that writes the value meant.
+void warnAboutValue(std::string_view line, const SettingsLineReading& reading, const SettingDescription& setting,
+                    std::vector<Finding>& warnings) {
+    const std::string name = nameOf(setting);
+    const bool key = setting.kind == SettingKind::keyCode;
+    const bool keyFailed = reading.token.empty() || !reading.keyCode.ok();
+    const std::int32_t keyRead = reading.keyCode.value;
+    const std::optional<MeantValue> meant = meantValue(setting, reading.valueText);
+    if (!meant) {
+        if (!key || keyFailed || !isNoKey(keyRead)) return;
+        warnings.push_back({.code = "noKeyCode",
+                            .text = describeKeyCode(keyRead) + " is a code that no key of a keyboard or mouse sends" +
+                                    neverPressed(name),
+                            .fix = "write the code of a key (kelvanspur-settings-check --keys lists them)"});
         return;
     }
-    if (!read || !isNoKey(key.inForce)) return;
-    // Digits are read as hexadecimal: only where that is no key is a decimal reading suggested.
-    const std::string& digits = key.read;
-    const bool decimal = digits.size() >= 2 && digits.size() <= 3 &&
-                         digits.find_first_not_of("0123456789") == std::string::npos && !isNoKey(std::stoi(digits));
-    if (decimal) {
-        const std::int32_t code = std::stoi(digits);
+    const std::string written = inQuotes(meant->written);
+    if (meant->pasted) {
+        warnings.push_back(finding("lookalikeCharacter",
+                                   "the value holds " + std::string(meant->pasted) +
+                                       ": the plug-in reads only plain characters, so the value does not read as meant",
+                                   meant->notation == ValueNotation::keyName ? writeMeant(setting, *meant)
+                                                                             : rewrite(setting, meant->written)));
+        return;
+    }
+    const std::string speedRead(reading.speed.read);
+    switch (meant->notation) {
+    case ValueNotation::asRead:
+    case ValueNotation::lookalike:
+        return;
+    case ValueNotation::otherHexPrefix:
+        warnings.push_back(finding("otherHexPrefix",
+                                   written + " starts with " +
+                                       inQuotes(meant->written.substr(0, otherHexPrefixLength(meant->written))) +
+                                       ", which the plug-in does not read as a sign of hexadecimal, so the line sets nothing",
+                                   writeMeant(setting, *meant)));
+        return;
+    case ValueNotation::keyName:
+        warnings.push_back(finding(
+            "keyWrittenAsName",
+            keyFailed          ? written + " is the name of a key, not its code, so the line sets nothing"
+            : isNoKey(keyRead) ? written + " is read as hexadecimal " + describeKeyCode(keyRead) +
+                                     ", which no key of a keyboard or mouse sends" + neverPressed(name)
+                               : written + " is read as hexadecimal " + describeKeyCode(keyRead) + ", not as the key " +
+                                     meant->written,
+            writeMeant(setting, *meant)));
+        return;
+    case ValueNotation::decimalCode:
         warnings.push_back(finding("decimalKeyCode",
-                                   inQuotes(digits) + " is read as hexadecimal " + describeKeyCode(key.inForce) +
-                                       ", which no key sends; read as decimal it is " + describeKeyCode(code),
-                                   rewriteKey(*key.setting, code, "for the decimal code " + digits + " ")));
+                                   written + " is read as hexadecimal " + describeKeyCode(keyRead) +
+                                       ", which no key sends; read as decimal it is " + describeKeyCode(meant->keyCode),
+                                   rewriteKey(setting, meant->keyCode, "for the decimal code " + meant->written + " ")));
         return;
-    }
-    warnings.push_back({.code = "noKeyCode",
-                        .text = describeKeyCode(key.inForce) + " is a code that no key of a keyboard or mouse sends" +
-                                neverPressed(name),
-                        .fix = "write the code of a key (kelvanspur-settings-check --keys lists them)"});
-}
-
-bool isDigitCharacter(char c) { return c >= '0' && c <= '9'; }
-
-// A speed cut short where the player went on writing the number: after a
-// comma ("1,5"), or after a blank ("1 0").
-void warnAboutCutNumber(std::string_view line, const SettingsLineReading& reading, std::vector<Finding>& warnings) {
-    if (!reading.speed.ok()) return;
-    const std::string_view read = reading.speed.read;
-    const std::string name = nameOf(*reading.speedSetting);
-    const std::size_t end = static_cast<std::size_t>(read.data() + read.size() - reading.valueText.data());
-    const std::string_view after = reading.valueText.substr(end);
-    if (after.size() >= 2 && after[0] == ',' && isDigitCharacter(after[1])) {
-        const std::string fraction(after.substr(1, after.find_first_not_of("0123456789", 1) - 1));
-        // After a point or an exponent the comma can be no decimal point: what is read stands.
-        const bool plain = read.find_first_of(".eE") == std::string_view::npos;
-        const std::string written = std::string(read) + "," + fraction;
+    case ValueNotation::commaDecimal:
         warnings.push_back(finding("commaDecimal",
-                                   inQuotes(written) + " has a comma as decimal point: only " + inQuotes(read) + " is read",
-                                   replaceWord(line, written, plain ? std::string(read) + "." + fraction
-                                                                    : std::string(read))));
+                                   written + " has a comma as decimal point: only " + inQuotes(speedRead) + " is read",
+                                   replaceWord(line, meant->written, meant->number)));
+        return;
+    case ValueNotation::blankInNumber:
+        warnings.push_back(finding("blankInNumber",
+                                   written + " has a blank inside the number: only " + inQuotes(speedRead) + " is read",
+                                   {"write " + name + ": " + meant->number, name + ": " + meant->number}));
         return;
     }
-    const std::size_t digits = after.find_first_not_of(" \t");
-    if (digits == std::string_view::npos || digits == 0 || !isDigitCharacter(after[digits])) return;
-    std::size_t digitsEnd = digits;
-    while (digitsEnd < after.size() && (isDigitCharacter(after[digitsEnd]) || after[digitsEnd] == '.')) ++digitsEnd;
-    const std::string written = std::string(read) + std::string(after.substr(0, digitsEnd));
-    std::string joined;
-    for (const char c : written) {
-        if (c != ' ' && c != '\t') joined += c;
-    }
-    warnings.push_back(finding("blankInNumber",
-                               inQuotes(written) + " has a blank inside the number: only " + inQuotes(read) + " is read",
-                               {"write " + name + ": " + joined, name + ": " + joined}));
 }
 
 constexpr std::string_view fullWidthColon = "\xEF\xBC\x9A";
 
-// The fix for a value in a line without a colon: the same as for the value
-// alone, so that a key's name becomes its code.
+// The fix for a value in a line without a colon: the value meant, as
+// after a colon, so that a key's name becomes its code.
 Fix fixForValue(const SettingDescription& setting, std::string_view value) {
-    const std::string text = trimmed(value);
-    if (setting.kind == SettingKind::speed) {
-        const ValueReading<float> speed = readSpeed(text);
-        if (!speed.ok()) return rewrite(setting, text);
-        // "2,5" meant 2.5, as warnAboutCutNumber says of a line with a colon.
-        std::string number(speed.read);
-        const std::string_view after = std::string_view(text).substr(speed.read.size());
-        const std::size_t more = after.find_first_not_of(" \t");
-        if (after.size() >= 2 && after[0] == ',' && isDigitCharacter(after[1]) &&
-            number.find_first_of(".eE") == std::string::npos) {
-            number += '.';
-            number += after.substr(1, after.find_first_not_of("0123456789", 1) - 1);
-        } else if (more != std::string_view::npos && more > 0 && isDigitCharacter(after[more]) &&
-                   number.find_first_of("eE") == std::string::npos) {
-            // "1 000", digits grouped, as blankInNumber joins them.
-            number += after.substr(more, after.find_first_not_of("0123456789.", more) - more);
-        }
-        return rewrite(setting, number);
-    }
-    std::optional<std::int32_t> code = keyNamedIn(text, firstToken(text)).second;
-    if (!code) {
-        const std::string_view token = firstToken(text);
-        const ValueReading<std::int32_t> read = readKeyCode(token.substr(otherHexPrefixLength(token)));
-        if (read.ok() && !isNoKey(read.value)) code = read.value;
-    }
-    return code ? rewriteKey(setting, *code) : rewrite(setting, text);
+    const std::optional<MeantValue> meant = meantValue(setting, value);
+    return meant ? writeMeant(setting, *meant) : rewrite(setting, value);
 }
 
 // Of the settings the line names, the one whose name comes first, and where.
@@ -672,10 +512,7 @@ LineFinding findLine(long number, std::string_view line, const SettingsLineReadi
                                          .failure = reading.keyCode.failure,
                                          .inForce = settings.*setting->keyCode};
         passOver(*setting);
-        const bool keyReads = !finding.keyCode->failed() && !isNoKey(finding.keyCode->inForce);
-        if (colon && !warnAboutLookalikes(*setting, reading.valueText, keyReads, finding.warnings)) {
-            warnAboutKey(*finding.keyCode, reading.valueText, finding.warnings);
-        }
+        if (colon) warnAboutValue(line, reading, *setting, finding.warnings);
     }
     if (const SettingDescription* setting = reading.speedSetting) {
         finding.speed = SpeedFinding{.setting = setting,
@@ -684,9 +521,7 @@ LineFinding findLine(long number, std::string_view line, const SettingsLineReadi
                                      .failure = reading.speed.failure,
                                      .inForce = settings.*setting->speed};
         passOver(*setting);
-        if (colon && !warnAboutLookalikes(*setting, reading.valueText, reading.speed.ok(), finding.warnings)) {
-            warnAboutCutNumber(line, reading, finding.warnings);
-        }
+        if (colon) warnAboutValue(line, reading, *setting, finding.warnings);
     }
     warnAboutSecondSetting(line, reading, finding);
     warnAboutNoColon(line, reading.names, finding.warnings);

@@ -4,7 +4,8 @@
 // what keeps an edit from working, with what to do about it.
 //
 // The rooms: this file's findings as data; LineFindings.cpp what one line
-// does; FileFindings.cpp where the file is and what its bytes are;
+// does, by its reading against the value meant (MeantReading.cpp);
+// FileFindings.cpp where the file is and what its bytes are;
 // TextReport.cpp and JsonReport.cpp the two outputs; CommandLine.cpp the
 // command line; FileBytes.cpp the one read of the file.
 
