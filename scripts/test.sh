@@ -44,18 +44,18 @@ start_ctest "$build/native"
 build_sanitized
 build_fuzz
 report_ctest "$build/native"
+# The reader's fuzzer has a core to itself; the other core runs the
+# sanitized tests and the fuzz targets' seeds, then the checker's fuzzer.
+echo "Fuzzing the settings reader for ${FUZZ_SECONDS:-60} s, and the checker's whole run for ${CHECK_FUZZ_SECONDS:-30} s after the sanitized tests"
+run_fuzz "${FUZZ_SECONDS:-60}" >"$build/fuzz/reader.out" 2>&1 &
+running[reader]=$!
 run_ctest "$build/native-sanitized"
 report_ctest "$build/windows"
 run_ctest "$build/fuzz"
-# The two fuzzers side by side, each on a core of its own where there are two.
-echo "Fuzzing the settings reader for ${FUZZ_SECONDS:-60} s and the checker's whole run for ${CHECK_FUZZ_SECONDS:-30} s"
-run_fuzz "${FUZZ_SECONDS:-60}" >"$build/fuzz/reader.out" 2>&1 &
-reader=$!
-run_fuzz "${CHECK_FUZZ_SECONDS:-30}" settings_check_fuzz >"$build/fuzz/checker.out" 2>&1 &
-checker=$!
 fuzzing=0
-wait "$reader" || fuzzing=1
-wait "$checker" || fuzzing=1
+run_fuzz "${CHECK_FUZZ_SECONDS:-30}" settings_check_fuzz >"$build/fuzz/checker.out" 2>&1 || fuzzing=1
+wait "${running[reader]}" || fuzzing=1
+unset "running[reader]"
 echo "The settings reader:"
 cat "$build/fuzz/reader.out"
 echo "The settings checker's whole run:"
