@@ -1,8 +1,7 @@
 // What one line of the settings file does, and what on it keeps an edit
-// from working.
-
-#include <algorithm>
-#include <cctype>
+// from working: the plug-in's reading of the line against the one a
+// person would make of it (MeantReading.h), and the words for each
+// difference.
 
 #include "CheckText.h"
 #include "MeantReading.h"
@@ -49,8 +48,6 @@ Fix replaceWord(std::string_view line, std::string_view written, const std::stri
     return {"write " + meant, at == std::string::npos ? std::string() : fixed};
 }
 
-bool isDigitCharacter(char c) { return c >= '0' && c <= '9'; }
-
 // The value meant, written as the plug-in reads it: a key by its code,
 // named; a speed's number whole.
 Fix writeMeant(const SettingDescription& setting, const MeantValue& meant) {
@@ -89,46 +86,44 @@ void warnAboutValue(std::string_view line, const SettingsLineReading& reading, c
     }
     const std::string speedRead(reading.speed.read);
     switch (meant->notation) {
-    case ValueNotation::asRead:
-    case ValueNotation::lookalike:
-        return;
-    case ValueNotation::otherHexPrefix:
-        warnings.push_back(finding("otherHexPrefix",
-                                   written + " starts with " +
-                                       inQuotes(meant->written.substr(0, otherHexPrefixLength(meant->written))) +
-                                       ", which the plug-in does not read as a sign of hexadecimal, so the line sets nothing",
-                                   writeMeant(setting, *meant)));
-        return;
-    case ValueNotation::keyName:
-        warnings.push_back(finding(
-            "keyWrittenAsName",
-            keyFailed          ? written + " is the name of a key, not its code, so the line sets nothing"
-            : isNoKey(keyRead) ? written + " is read as hexadecimal " + describeKeyCode(keyRead) +
-                                     ", which no key of a keyboard or mouse sends" + neverPressed(name)
-                               : written + " is read as hexadecimal " + describeKeyCode(keyRead) + ", not as the key " +
-                                     meant->written,
-            writeMeant(setting, *meant)));
-        return;
-    case ValueNotation::decimalCode:
-        warnings.push_back(finding("decimalKeyCode",
-                                   written + " is read as hexadecimal " + describeKeyCode(keyRead) +
-                                       ", which no key sends; read as decimal it is " + describeKeyCode(meant->keyCode),
-                                   rewriteKey(setting, meant->keyCode, "for the decimal code " + meant->written + " ")));
-        return;
-    case ValueNotation::commaDecimal:
-        warnings.push_back(finding("commaDecimal",
-                                   written + " has a comma as decimal point: only " + inQuotes(speedRead) + " is read",
-                                   replaceWord(line, meant->written, meant->number)));
-        return;
-    case ValueNotation::blankInNumber:
-        warnings.push_back(finding("blankInNumber",
-                                   written + " has a blank inside the number: only " + inQuotes(speedRead) + " is read",
-                                   {"write " + name + ": " + meant->number, name + ": " + meant->number}));
-        return;
+        case ValueNotation::asRead:
+        case ValueNotation::lookalike:
+            return;
+        case ValueNotation::otherHexPrefix:
+            warnings.push_back(finding("otherHexPrefix",
+                                       written + " starts with " +
+                                           inQuotes(meant->written.substr(0, otherHexPrefixLength(meant->written))) +
+                                           ", which the plug-in does not read as a sign of hexadecimal, so the line sets nothing",
+                                       writeMeant(setting, *meant)));
+            return;
+        case ValueNotation::keyName:
+            warnings.push_back(finding(
+                "keyWrittenAsName",
+                keyFailed          ? written + " is the name of a key, not its code, so the line sets nothing"
+                : isNoKey(keyRead) ? written + " is read as hexadecimal " + describeKeyCode(keyRead) +
+                                         ", which no key of a keyboard or mouse sends" + neverPressed(name)
+                                   : written + " is read as hexadecimal " + describeKeyCode(keyRead) + ", not as the key " +
+                                         meant->written,
+                writeMeant(setting, *meant)));
+            return;
+        case ValueNotation::decimalCode:
+            warnings.push_back(finding("decimalKeyCode",
+                                       written + " is read as hexadecimal " + describeKeyCode(keyRead) +
+                                           ", which no key sends; read as decimal it is " + describeKeyCode(meant->keyCode),
+                                       rewriteKey(setting, meant->keyCode, "for the decimal code " + meant->written + " ")));
+            return;
+        case ValueNotation::commaDecimal:
+            warnings.push_back(finding("commaDecimal",
+                                       written + " has a comma as decimal point: only " + inQuotes(speedRead) + " is read",
+                                       replaceWord(line, meant->written, meant->number)));
+            return;
+        case ValueNotation::blankInNumber:
+            warnings.push_back(finding("blankInNumber",
+                                       written + " has a blank inside the number: only " + inQuotes(speedRead) + " is read",
+                                       {"write " + name + ": " + meant->number, name + ": " + meant->number}));
+            return;
     }
 }
-
-constexpr std::string_view fullWidthColon = "\xEF\xBC\x9A";
 
 // The fix for a value in a line without a colon: the value meant, as
 // after a colon, so that a key's name becomes its code.
@@ -137,245 +132,70 @@ Fix fixForValue(const SettingDescription& setting, std::string_view value) {
     return meant ? writeMeant(setting, *meant) : rewrite(setting, value);
 }
 
-// Of the settings the line names, the one whose name comes first, and where.
-std::pair<const SettingDescription*, std::size_t> firstNamed(std::string_view line, SettingNames names) {
-    const SettingDescription* first = nullptr;
-    std::size_t firstAt = std::string_view::npos;
-    for (std::size_t i = 0; i < settingCount; ++i) {
-        const std::size_t at = (names & settingBit(i)) ? line.find(settingsTable[i].name) : std::string_view::npos;
-        if (at < firstAt) first = &settingsTable[i], firstAt = at;
-    }
-    return {first, firstAt};
-}
-
 // Without a colon the value text is the whole line, which starts with the
 // setting's name, not with its value.
 void warnAboutNoColon(std::string_view line, SettingNames names, std::vector<Finding>& warnings) {
     if (names == 0 || line.find(':') != std::string_view::npos) return;
     const auto [first, firstAt] = firstNamed(line, names);
-    std::string_view rest = line.substr(firstAt + first->name.size());
-    rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
-    const bool equals = rest.starts_with('='), fullWidth = rest.starts_with(fullWidthColon);
-    if (equals) rest.remove_prefix(1);
-    if (fullWidth) rest.remove_prefix(fullWidthColon.size());
-    // "Speed_x; 20", "bHover. E": a semicolon or a point typed for the colon.
-    const char typedFor = rest.size() > 1 && (rest[0] == ';' || rest[0] == '.') && !isDigitCharacter(rest[1]) ? rest[0] : 0;
-    if (typedFor) rest.remove_prefix(1);
-    // "bHover - E": a dash between the name and a key, which is no minus.
-    if (!equals && first->kind == SettingKind::keyCode && rest.size() > 1 && rest[0] == '-' &&
-        (rest[1] == ' ' || rest[1] == '\t')) {
-        rest.remove_prefix(1);
+    const MeantSeparator separator = separatorAfterName(line, *first, firstAt);
+    std::string has;
+    switch (separator.kind) {
+        case MeantSeparator::equals: has = " has \"=\" and no colon"; break;
+        case MeantSeparator::fullWidthColon: has = " has a full-width colon, which is no colon to the plug-in"; break;
+        case MeantSeparator::typedFor: has = " has " + inQuotes(std::string(1, separator.typed)) + " and no colon"; break;
+        case MeantSeparator::blanks: has = " has no colon"; break;
     }
-    const std::string shown = inQuotes(trimmed(line));
     warnings.push_back(finding("noColon",
-                               shown +
-                                   (equals      ? " has \"=\" and no colon"
-                                    : fullWidth ? " has a full-width colon, which is no colon to the plug-in"
-                                    : typedFor  ? " has " + inQuotes(std::string(1, typedFor)) + " and no colon"
-                                                : std::string(" has no colon")) +
+                               inQuotes(trimmed(line)) + has +
                                    ", so the value is read from the whole line, which starts with the name",
-                               trimmed(rest).empty() ? Fix{"write a colon and the value after " + nameOf(*first), ""}
-                                                     : fixForValue(*first, rest)));
-}
-
-std::string foldedName(std::string_view text) {
-    std::string result;
-    for (const char c : lowerAscii(text)) {
-        if (c != '_') result += c;
-    }
-    return result;
-}
-
-bool isWordCharacter(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-// A number, a code with another language's prefix, or a number after a
-// dash or minus pasted in for "-".
-bool startsLikeAValue(std::string_view text) {
-    if (!text.empty() && std::string_view("+-.0123456789$&").find(text[0]) != std::string_view::npos) return true;
-    if (text.size() > 1 && text[0] == '#' && std::isxdigit(static_cast<unsigned char>(text[1]))) return true;
-    // A key's code in hexadecimal as the docs write it ("A0", or "A0h"): hex digits, one of them a digit.
-    std::string_view word = text.substr(0, text.find_first_of(" \t;"));
-    if (word.ends_with('h') || word.ends_with('H')) word.remove_suffix(1);
-    if (word.size() == 2 && word.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos &&
-        word.find_first_of("0123456789") != std::string_view::npos) {
-        return true;
-    }
-    for (const std::string_view dash : {"\xE2\x80\x93", "\xE2\x80\x94", "\xE2\x88\x92"}) {
-        if (text.starts_with(dash) && text.size() > dash.size() && isDigitCharacter(text[dash.size()])) return true;
-    }
-    return false;
-}
-
-// What follows a name when the line sets it: a value, or for a key a key's
-// name, alone or before a note ("bHoer 'Left Shift'  # the key I use").
-// Other words make a note ("Speed up the game", "Speed x").
-bool readsAsAValue(std::string_view rest, SettingKind kind) {
-    const std::string value = trimmed(rest);
-    std::string_view unquoted = value;
-    unquoted.remove_prefix(std::min(unquoted.size(), unquoted.find_first_not_of("'\"")));
-    if (!value.empty() && startsLikeAValue(unquoted)) return true;
-    return kind == SettingKind::keyCode && (virtualKeyCodeNamed(value) ||
-                                            virtualKeyCodeNamed(trimmed(value.substr(0, value.find_first_of(";#(")))));
-}
-
-// A name as written, and what follows it, past the colon or "=" if any:
-// after one, anything is the value.
-struct WrittenName {
-    std::string name;
-    std::string_view after;
-    bool separated = false;
-    bool colon = false;
-
-    bool setsA(SettingKind kind) const { return separated || readsAsAValue(after, kind); }
-};
-
-// The separator after a name: its length, or 0 where there is none.
-std::size_t separatorAt(std::string_view text) {
-    if (text.starts_with(':') || text.starts_with('=')) return 1;
-    return text.starts_with(fullWidthColon) ? fullWidthColon.size() : 0;
+                               trimmed(separator.value).empty()
+                                   ? Fix{"write a colon and the value after " + nameOf(*first), ""}
+                                   : fixForValue(*first, separator.value)));
 }
 
 // The right name where a colon follows; elsewhere the whole line, as the
 // right name alone would still leave the line unread.
-Fix fixForName(std::string_view line, const SettingDescription& setting, const WrittenName& written) {
-    if (written.colon) {
-        Fix renamed = replaceWord(line, written.name, nameOf(setting));
+Fix fixForName(std::string_view line, const MeantName& name) {
+    if (name.colon) {
+        Fix renamed = replaceWord(line, name.written, nameOf(*name.setting));
         if (readsWithoutFinding(renamed.line)) return renamed;
     }
-    return fixForValue(setting, written.after);
+    return fixForValue(*name.setting, name.after);
 }
 
-// The name is what comes before the colon or "="; on a line with neither
-// ("b Hover 0x02"), its first two or three words.
-std::vector<WrittenName> namesWithBlanks(std::string_view line) {
-    std::size_t colon = std::min(line.find_first_of(":="), line.find(fullWidthColon));
-    // A semicolon typed for the colon, where a value follows ("b Throw; 0x04").
-    const std::size_t semicolon = line.find(';');
-    if (colon == std::string_view::npos && semicolon != std::string_view::npos &&
-        readsAsAValue(line.substr(semicolon + 1), SettingKind::keyCode)) {
-        colon = semicolon;
-    }
-    if (colon != std::string_view::npos) {
-        return {{.name = trimmed(line.substr(0, colon)),
-                 .after = line.substr(colon + std::max<std::size_t>(1, separatorAt(line.substr(colon)))),
-                 .separated = true,
-                 .colon = line[colon] == ':'}};
-    }
-    std::vector<WrittenName> names;
-    std::string words;
-    std::size_t at = line.find_first_not_of(" \t");
-    for (int count = 1; count <= 3 && at != std::string_view::npos; ++count) {
-        const std::size_t end = std::min(line.size(), line.find_first_of(" \t", at));
-        std::string word(line.substr(at, end - at));
-        // A point or a semicolon typed for the colon ("b Hover. 0x70").
-        if (word.size() > 1 && (word.back() == '.' || word.back() == ';')) word.pop_back();
-        words += word;
-        if (count >= 2) names.push_back({.name = words, .after = line.substr(end)});
-        words += ' ';
-        at = line.find_first_not_of(" \t", end);
-    }
-    return names;
-}
-
-// A name with a blank inside ("Speed x: 20", "b Hover: 46").
-bool warnAboutBlanksInName(std::string_view line, SettingNames known, std::vector<Finding>& warnings) {
-    for (const WrittenName& written : namesWithBlanks(line)) {
-        const std::string& before = written.name;
-        if (before.find_first_of(" \t") == std::string::npos || before.size() > 24) continue;
-        std::string joined;
-        for (const char c : before) {
-            if (c != ' ' && c != '\t') joined += c;
-        }
-        for (std::size_t i = 0; i < settingCount; ++i) {
-            const std::string_view name = settingsTable[i].name;
-            if ((known & settingBit(i)) || foldedName(joined) != foldedName(name) ||
-                !written.setsA(settingsTable[i].kind)) {
-                continue;
-            }
-            warnings.push_back(finding("nearName",
-                                       inQuotes(before) + " looks like " + std::string(name) +
-                                           ", but a name must be spelled exactly, without blanks, so the line sets nothing",
-                                       fixForName(line, settingsTable[i], written)));
-            return true;
-        }
-    }
-    return false;
-}
-
-// A name written in another case anywhere on the line ("bhover: 46"): the
-// settings warned of.
-SettingNames warnAboutNameCase(std::string_view line, std::vector<Finding>& warnings) {
-    const std::string folded = lowerAscii(line);
-    SettingNames warned = 0;
-    for (std::size_t i = 0; i < settingCount; ++i) {
-        const std::string_view name = settingsTable[i].name;
-        const std::string foldedSetting = lowerAscii(name);
-        for (std::size_t at = folded.find(foldedSetting); at != std::string::npos; at = folded.find(foldedSetting, at + 1)) {
-            const std::string_view written = line.substr(at, name.size());
-            if (written == name) continue;
-            warnings.push_back(finding("nameCase",
-                                       inQuotes(written) + " is not the name of a setting: names are case-sensitive",
-                                       replaceWord(line, written, std::string(name))));
-            warned |= settingBit(i);
-            break;
-        }
-    }
-    return warned;
-}
-
-// The first word of a line and what follows it ("bHovr: 46", "speedx
-// 20", "'bHovr': 46", "bHoer F").
-WrittenName firstWord(std::string_view line) {
-    const std::size_t start = std::min(line.size(), line.find_first_not_of(" \t'\""));
-    std::size_t end = start;
-    while (end < line.size() && isWordCharacter(line[end])) ++end;
-    std::string_view after = line.substr(end);
-    after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t'\"")));
-    std::size_t separator = separatorAt(after);
-    // A semicolon typed for the colon, where a value follows ("bThow; 0x70").
-    if (separator == 0 && after.starts_with(';') && readsAsAValue(after.substr(1), SettingKind::keyCode)) separator = 1;
-    return {.name = std::string(line.substr(start, end - start)),
-            .after = separator ? after.substr(separator) : line.substr(end),
-            .separated = separator != 0,
-            .colon = after.starts_with(':')};
-}
-
-// The setting whose name is one or two edits from `word`, of those not named already.
-const SettingDescription* nearestName(std::string_view word, SettingNames named) {
-    const SettingDescription* nearest = nullptr;
-    std::size_t nearestDistance = 3;
-    for (std::size_t i = 0; i < settingCount; ++i) {
-        const std::string_view name = settingsTable[i].name;
-        if ((named & settingBit(i)) || lowerAscii(word) == lowerAscii(name)) continue;
-        const std::size_t distance = editDistance(foldedName(word), foldedName(name));
-        if (distance < nearestDistance) nearest = &settingsTable[i], nearestDistance = distance;
-    }
-    return nearest;
-}
-
-// A name written in another case anywhere on the line, or, as the first
-// word of a line shaped like a setting, a name with a blank inside or one
-// or two edits from a setting's.
+// Each name a person reads where the plug-in reads none.
 void warnAboutNames(std::string_view line, SettingNames names, std::vector<Finding>& warnings) {
-    const SettingNames warned = warnAboutNameCase(line, warnings);
-    if (warnAboutBlanksInName(line, names | warned, warnings)) return;
-    const WrittenName first = firstWord(line);
-    const std::string& word = first.name;
-    if (word.size() < 4 || settingNamesIn(word) != 0) return;
-    // A name in another case is warned of already, by its own name.
-    for (std::size_t i = 0; i < settingCount; ++i) {
-        if ((warned & settingBit(i)) && lowerAscii(word).find(lowerAscii(settingsTable[i].name)) != std::string::npos) {
-            return;
+    const std::vector<MeantName> meant = meantNames(line, names);
+    std::string hidden;
+    for (const MeantName& name : meant) {
+        const std::string setting = nameOf(*name.setting);
+        switch (name.slip) {
+            case NameSlip::otherCase:
+                warnings.push_back(finding("nameCase",
+                                           inQuotes(name.written) + " is not the name of a setting: names are case-sensitive",
+                                           replaceWord(line, name.written, setting)));
+                break;
+            case NameSlip::blankInside:
+            case NameSlip::nearName:
+                warnings.push_back(finding("nearName",
+                                           inQuotes(name.written) + " looks like " + setting +
+                                               ", but a name must be spelled exactly" +
+                                               (name.slip == NameSlip::blankInside ? ", without blanks" : "") +
+                                               ", so the line sets nothing",
+                                           fixForName(line, name)));
+                break;
+            case NameSlip::invisible:
+                hidden += (hidden.empty() ? "" : ", ") + setting;
+                break;
         }
     }
-    const SettingDescription* nearest = nearestName(word, names | warned);
-    if (!nearest || !first.setsA(nearest->kind)) return;
-    warnings.push_back(finding("nearName",
-                               inQuotes(word) + " looks like " + nameOf(*nearest) +
-                                   ", but a name must be spelled exactly, so the line sets nothing",
-                               fixForName(line, *nearest, first)));
+    if (hidden.empty()) return;
+    const std::string& visible = meant.front().written;
+    warnings.push_back(finding("invisibleCharacter",
+                               "the line holds " + std::string(meant.front().invisible) +
+                                   ", which shows as nothing, inside " + hidden +
+                                   ": the plug-in reads a name only as plain characters, so it does not read " + hidden,
+                               {"write " + inQuotes(visible), visible}));
 }
 
 // "bHover: 46  bThrow: 02": a second setting after the first one's value,
@@ -405,63 +225,6 @@ void warnAboutSecondSetting(std::string_view line, const SettingsLineReading& re
                                         .fix = "put " + winnerName + " on a line of its own"});
         }
     }
-}
-
-// Characters that show as nothing, pasted in with a name from a web page
-// or a chat: the plug-in reads the name only without them.
-struct Invisible {
-    std::string_view bytes;
-    const char* what;
-};
-constexpr Invisible invisibles[] = {
-    {"\xE2\x80\x8B", "a zero-width space"}, {"\xE2\x80\x8C", "a zero-width non-joiner"},
-    {"\xE2\x80\x8D", "a zero-width joiner"}, {"\xE2\x81\xA0", "a word joiner"},
-    {"\xEF\xBB\xBF", "a zero-width no-break space"}, {"\xC2\xAD", "a soft hyphen"},
-};
-
-bool warnAboutInvisibleCharacters(std::string_view line, SettingNames names, std::vector<Finding>& warnings) {
-    std::string visible(line);
-    const char* first = nullptr;
-    for (const Invisible& invisible : invisibles) {
-        for (std::size_t at = visible.find(invisible.bytes); at != std::string::npos; at = visible.find(invisible.bytes, at)) {
-            if (!first) first = invisible.what;
-            visible.erase(at, invisible.bytes.size());
-        }
-    }
-    const SettingNames hidden = settingNamesIn(visible) & ~names;
-    if (!first || hidden == 0) return false;
-    std::string named;
-    for (std::size_t i = 0; i < settingCount; ++i) {
-        if (hidden & settingBit(i)) named += (named.empty() ? "" : ", ") + nameOf(settingsTable[i]);
-    }
-    warnings.push_back(finding("invisibleCharacter",
-                               "the line holds " + std::string(first) + ", which shows as nothing, inside " + named +
-                                   ": the plug-in reads a name only as plain characters, so it does not read " + named,
-                               {"write " + inQuotes(visible), visible}));
-    return true;
-}
-
-// Words around a setting's name that read as a sentence: words before it
-// ("Set Speed_x to 20 for fast throws"), or three or more after it that
-// are no value ("bHover is the key to hold"). A colon or "=" after the name
-// makes a setting, whatever follows.
-bool readsAsANote(std::string_view line, SettingNames names) {
-    const auto [first, at] = firstNamed(line, names);
-    if (!first) return false;
-    const std::string_view before = line.substr(0, at);
-    const std::string after = trimmed(line.substr(at + first->name.size()));
-    // A colon, "=" or a mark typed for them ("Speed_x; 20") makes a setting.
-    if (separatorAt(after) != 0 || (!after.empty() && std::string_view(";.,-").find(after[0]) != std::string_view::npos)) {
-        return false;
-    }
-    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (std::any_of(before.begin(), before.end(), isLetter)) return true;
-    std::size_t words = 0;
-    for (std::size_t word = after.find_first_not_of(" \t"); word != std::string::npos;
-         word = after.find_first_not_of(" \t", after.find_first_of(" \t", word))) {
-        ++words;
-    }
-    return words >= 3 && !readsAsAValue(after, first->kind);
 }
 
 // A note that names a setting: the plug-in still reads the name. Where it
@@ -525,9 +288,7 @@ LineFinding findLine(long number, std::string_view line, const SettingsLineReadi
     }
     warnAboutSecondSetting(line, reading, finding);
     warnAboutNoColon(line, reading.names, finding.warnings);
-    if (!warnAboutInvisibleCharacters(line, reading.names, finding.warnings)) {
-        warnAboutNames(line, reading.names, finding.warnings);
-    }
+    warnAboutNames(line, reading.names, finding.warnings);
     if (!looksCommentedOut(finding.text) && readsAsANote(line, reading.names)) noteNamingASetting(finding);
     proveFixes(finding);
     // A line that looks commented out is a note to the player: its one

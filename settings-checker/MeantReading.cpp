@@ -3,6 +3,7 @@
 #include "MeantReading.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "CheckText.h"
 #include "VirtualKeyNames.h"
@@ -189,6 +190,202 @@ std::optional<MeantValue> meantSpeed(const SettingDescription& setting, std::str
     return MeantValue{.notation = ValueNotation::blankInNumber, .number = joined, .written = written};
 }
 
+
+constexpr std::string_view fullWidthColon = "\xEF\xBC\x9A";
+
+std::string foldedName(std::string_view text) {
+    std::string result;
+    for (const char c : lowerAscii(text)) {
+        if (c != '_') result += c;
+    }
+    return result;
+}
+
+bool isWordCharacter(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// A number, a code with another language's prefix, or a number after a
+// dash or minus pasted in for "-".
+bool startsLikeAValue(std::string_view text) {
+    if (!text.empty() && std::string_view("+-.0123456789$&").find(text[0]) != std::string_view::npos) return true;
+    if (text.size() > 1 && text[0] == '#' && std::isxdigit(static_cast<unsigned char>(text[1]))) return true;
+    // A key's code in hexadecimal as the docs write it ("A0", or "A0h"): hex digits, one of them a digit.
+    std::string_view word = text.substr(0, text.find_first_of(" \t;"));
+    if (word.ends_with('h') || word.ends_with('H')) word.remove_suffix(1);
+    if (word.size() == 2 && word.find_first_not_of("0123456789abcdefABCDEF") == std::string_view::npos &&
+        word.find_first_of("0123456789") != std::string_view::npos) {
+        return true;
+    }
+    for (const std::string_view dash : {"\xE2\x80\x93", "\xE2\x80\x94", "\xE2\x88\x92"}) {
+        if (text.starts_with(dash) && text.size() > dash.size() && isDigitCharacter(text[dash.size()])) return true;
+    }
+    return false;
+}
+
+// What follows a name when the line sets it: a value, or for a key a key's
+// name, alone or before a note ("bHoer 'Left Shift'  # the key I use").
+// Other words make a note ("Speed up the game", "Speed x").
+bool readsAsAValue(std::string_view rest, SettingKind kind) {
+    const std::string value = trimmed(rest);
+    std::string_view unquoted = value;
+    unquoted.remove_prefix(std::min(unquoted.size(), unquoted.find_first_not_of("'\"")));
+    if (!value.empty() && startsLikeAValue(unquoted)) return true;
+    return kind == SettingKind::keyCode && (virtualKeyCodeNamed(value) ||
+                                            virtualKeyCodeNamed(trimmed(value.substr(0, value.find_first_of(";#(")))));
+}
+
+// A name as written, and what follows it, past the colon or "=" if any:
+// after one, anything is the value.
+struct WrittenName {
+    std::string name;
+    std::string_view after;
+    bool separated = false;
+    bool colon = false;
+
+    bool setsA(SettingKind kind) const { return separated || readsAsAValue(after, kind); }
+};
+
+// The separator after a name: its length, or 0 where there is none.
+std::size_t separatorAt(std::string_view text) {
+    if (text.starts_with(':') || text.starts_with('=')) return 1;
+    return text.starts_with(fullWidthColon) ? fullWidthColon.size() : 0;
+}
+
+// The name is what comes before the colon or "="; on a line with neither
+// ("b Hover 0x02"), its first two or three words.
+std::vector<WrittenName> namesWithBlanks(std::string_view line) {
+    std::size_t colon = std::min(line.find_first_of(":="), line.find(fullWidthColon));
+    // A semicolon typed for the colon, where a value follows ("b Throw; 0x04").
+    const std::size_t semicolon = line.find(';');
+    if (colon == std::string_view::npos && semicolon != std::string_view::npos &&
+        readsAsAValue(line.substr(semicolon + 1), SettingKind::keyCode)) {
+        colon = semicolon;
+    }
+    if (colon != std::string_view::npos) {
+        return {{.name = trimmed(line.substr(0, colon)),
+                 .after = line.substr(colon + std::max<std::size_t>(1, separatorAt(line.substr(colon)))),
+                 .separated = true,
+                 .colon = line[colon] == ':'}};
+    }
+    std::vector<WrittenName> names;
+    std::string words;
+    std::size_t at = line.find_first_not_of(" \t");
+    for (int count = 1; count <= 3 && at != std::string_view::npos; ++count) {
+        const std::size_t end = std::min(line.size(), line.find_first_of(" \t", at));
+        std::string word(line.substr(at, end - at));
+        // A point or a semicolon typed for the colon ("b Hover. 0x70").
+        if (word.size() > 1 && (word.back() == '.' || word.back() == ';')) word.pop_back();
+        words += word;
+        if (count >= 2) names.push_back({.name = words, .after = line.substr(end)});
+        words += ' ';
+        at = line.find_first_not_of(" \t", end);
+    }
+    return names;
+}
+
+MeantName meantName(const SettingDescription& setting, NameSlip slip, const WrittenName& written) {
+    return {.setting = &setting, .slip = slip, .written = written.name, .after = written.after, .colon = written.colon};
+}
+
+// A name with a blank inside ("Speed x: 20", "b Hover: 46").
+std::optional<MeantName> nameWithBlanks(std::string_view line, SettingNames known) {
+    for (const WrittenName& written : namesWithBlanks(line)) {
+        const std::string& before = written.name;
+        if (before.find_first_of(" \t") == std::string::npos || before.size() > 24) continue;
+        std::string joined;
+        for (const char c : before) {
+            if (c != ' ' && c != '\t') joined += c;
+        }
+        for (std::size_t i = 0; i < settingCount; ++i) {
+            if (!(known & settingBit(i)) && foldedName(joined) == foldedName(settingsTable[i].name) &&
+                written.setsA(settingsTable[i].kind)) {
+                return meantName(settingsTable[i], NameSlip::blankInside, written);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A name written in another case anywhere on the line ("bhover: 46"), the
+// first time for each setting.
+std::vector<MeantName> namesInOtherCase(std::string_view line) {
+    const std::string folded = lowerAscii(line);
+    std::vector<MeantName> names;
+    for (const SettingDescription& setting : settingsTable) {
+        const std::string foldedSetting = lowerAscii(setting.name);
+        for (std::size_t at = folded.find(foldedSetting); at != std::string::npos; at = folded.find(foldedSetting, at + 1)) {
+            const std::string_view written = line.substr(at, setting.name.size());
+            if (written == setting.name) continue;
+            names.push_back({.setting = &setting, .slip = NameSlip::otherCase, .written = std::string(written)});
+            break;
+        }
+    }
+    return names;
+}
+
+// The first word of a line and what follows it ("bHovr: 46", "speedx
+// 20", "'bHovr': 46", "bHoer F").
+WrittenName firstWord(std::string_view line) {
+    const std::size_t start = std::min(line.size(), line.find_first_not_of(" \t'\""));
+    std::size_t end = start;
+    while (end < line.size() && isWordCharacter(line[end])) ++end;
+    std::string_view after = line.substr(end);
+    after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t'\"")));
+    std::size_t separator = separatorAt(after);
+    // A semicolon typed for the colon, where a value follows ("bThow; 0x70").
+    if (separator == 0 && after.starts_with(';') && readsAsAValue(after.substr(1), SettingKind::keyCode)) separator = 1;
+    return {.name = std::string(line.substr(start, end - start)),
+            .after = separator ? after.substr(separator) : line.substr(end),
+            .separated = separator != 0,
+            .colon = after.starts_with(':')};
+}
+
+// The setting whose name is one or two edits from `word`, of those not named already.
+const SettingDescription* nearestName(std::string_view word, SettingNames named) {
+    const SettingDescription* nearest = nullptr;
+    std::size_t nearestDistance = 3;
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        const std::string_view name = settingsTable[i].name;
+        if ((named & settingBit(i)) || lowerAscii(word) == lowerAscii(name)) continue;
+        const std::size_t distance = editDistance(foldedName(word), foldedName(name));
+        if (distance < nearestDistance) nearest = &settingsTable[i], nearestDistance = distance;
+    }
+    return nearest;
+}
+
+// Characters that show as nothing, pasted in with a name from a web page
+// or a chat: the plug-in reads the name only without them.
+struct Invisible {
+    std::string_view bytes;
+    const char* what;
+};
+constexpr Invisible invisibles[] = {
+    {"\xE2\x80\x8B", "a zero-width space"}, {"\xE2\x80\x8C", "a zero-width non-joiner"},
+    {"\xE2\x80\x8D", "a zero-width joiner"}, {"\xE2\x81\xA0", "a word joiner"},
+    {"\xEF\xBB\xBF", "a zero-width no-break space"}, {"\xC2\xAD", "a soft hyphen"},
+};
+
+std::vector<MeantName> namesWithInvisibleCharacters(std::string_view line, SettingNames named) {
+    std::string visible(line);
+    const char* first = nullptr;
+    for (const Invisible& invisible : invisibles) {
+        for (std::size_t at = visible.find(invisible.bytes); at != std::string::npos; at = visible.find(invisible.bytes, at)) {
+            if (!first) first = invisible.what;
+            visible.erase(at, invisible.bytes.size());
+        }
+    }
+    const SettingNames hidden = settingNamesIn(visible) & ~named;
+    std::vector<MeantName> names;
+    for (std::size_t i = 0; first && i < settingCount; ++i) {
+        if (hidden & settingBit(i)) {
+            names.push_back(
+                {.setting = &settingsTable[i], .slip = NameSlip::invisible, .written = visible, .invisible = first});
+        }
+    }
+    return names;
+}
+
 }  // namespace
 
 std::size_t otherHexPrefixLength(std::string_view token) {
@@ -198,4 +395,83 @@ std::size_t otherHexPrefixLength(std::string_view token) {
 
 std::optional<MeantValue> meantValue(const SettingDescription& setting, std::string_view valueText) {
     return setting.kind == SettingKind::keyCode ? meantKey(setting, valueText) : meantSpeed(setting, valueText);
+}
+
+std::vector<MeantName> meantNames(std::string_view line, SettingNames named) {
+    std::vector<MeantName> names = namesWithInvisibleCharacters(line, named);
+    if (!names.empty()) return names;
+    names = namesInOtherCase(line);
+    SettingNames known = named;
+    for (const MeantName& name : names) known |= settingBit(settingIndex(*name.setting));
+    if (std::optional<MeantName> blanks = nameWithBlanks(line, known)) {
+        names.push_back(std::move(*blanks));
+        return names;
+    }
+    // A misspelt name, as the first word of a line shaped like a setting.
+    const WrittenName first = firstWord(line);
+    const std::string& word = first.name;
+    if (word.size() < 4 || settingNamesIn(word) != 0) return names;
+    // A name in another case is read already, by its own name.
+    for (const MeantName& name : names) {
+        if (lowerAscii(word).find(lowerAscii(name.setting->name)) != std::string::npos) return names;
+    }
+    const SettingDescription* nearest = nearestName(word, known);
+    if (nearest && first.setsA(nearest->kind)) names.push_back(meantName(*nearest, NameSlip::nearName, first));
+    return names;
+}
+
+MeantSeparator separatorAfterName(std::string_view line, const SettingDescription& setting, std::size_t nameAt) {
+    std::string_view rest = line.substr(nameAt + setting.name.size());
+    rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
+    MeantSeparator separator;
+    if (rest.starts_with('=')) {
+        separator.kind = MeantSeparator::equals;
+        rest.remove_prefix(1);
+    } else if (rest.starts_with(fullWidthColon)) {
+        separator.kind = MeantSeparator::fullWidthColon;
+        rest.remove_prefix(fullWidthColon.size());
+    } else if (rest.size() > 1 && (rest[0] == ';' || rest[0] == '.') && !isDigitCharacter(rest[1])) {
+        // "Speed_x; 20", "bHover. E": a semicolon or a point typed for the colon.
+        separator = {.kind = MeantSeparator::typedFor, .typed = rest[0]};
+        rest.remove_prefix(1);
+    }
+    // "bHover - E": a dash between the name and a key, which is no minus.
+    if (separator.kind != MeantSeparator::equals && setting.kind == SettingKind::keyCode && rest.size() > 1 &&
+        rest[0] == '-' && (rest[1] == ' ' || rest[1] == '\t')) {
+        rest.remove_prefix(1);
+    }
+    separator.value = rest;
+    return separator;
+}
+
+std::pair<const SettingDescription*, std::size_t> firstNamed(std::string_view line, SettingNames names) {
+    const SettingDescription* first = nullptr;
+    std::size_t firstAt = std::string_view::npos;
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        const std::size_t at = (names & settingBit(i)) ? line.find(settingsTable[i].name) : std::string_view::npos;
+        if (at < firstAt) first = &settingsTable[i], firstAt = at;
+    }
+    return {first, firstAt};
+}
+
+// Words before the name ("Set Speed_x to 20 for fast throws"), or three or
+// more after it that are no value ("bHover is the key to hold"). A colon
+// or "=" after the name makes a setting, whatever follows.
+bool readsAsANote(std::string_view line, SettingNames names) {
+    const auto [first, at] = firstNamed(line, names);
+    if (!first) return false;
+    const std::string_view before = line.substr(0, at);
+    const std::string after = trimmed(line.substr(at + first->name.size()));
+    // A colon, "=" or a mark typed for them ("Speed_x; 20") makes a setting.
+    if (separatorAt(after) != 0 || (!after.empty() && std::string_view(";.,-").find(after[0]) != std::string_view::npos)) {
+        return false;
+    }
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (std::any_of(before.begin(), before.end(), isLetter)) return true;
+    std::size_t words = 0;
+    for (std::size_t word = after.find_first_not_of(" \t"); word != std::string::npos;
+         word = after.find_first_not_of(" \t", after.find_first_of(" \t", word))) {
+        ++words;
+    }
+    return words >= 3 && !readsAsAValue(after, first->kind);
 }

@@ -1,13 +1,17 @@
 #pragma once
-// A value as a person reads it, apart from the plug-in's reader: a key
-// written by its name, in another language's hexadecimal or in decimal; a
-// speed with a decimal comma or grouped digits; characters pasted in from a
-// web page. The checker compares this reading with the plug-in's.
+// A line as a person reads it, apart from the plug-in's reader: a setting's
+// name in another case, with a blank or an invisible character inside, or a
+// letter off; a separator other than the colon; a key written by its name,
+// in another language's hexadecimal or in decimal; a speed with a decimal
+// comma or grouped digits; characters pasted in from a web page; a note.
+// The checker compares this reading with the plug-in's.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "settings/Settings.h"
 
@@ -38,3 +42,43 @@ std::optional<MeantValue> meantValue(const SettingDescription& setting, std::str
 
 // "$", "#" (1) or "&H" (2) before hexadecimal digits; 0 for none.
 std::size_t otherHexPrefixLength(std::string_view token);
+
+// A setting's name where a person reads one and the plug-in does not.
+enum class NameSlip {
+    otherCase,    // "bhover"
+    blankInside,  // "b Hover", "Speed x"
+    nearName,     // "bHovr", "Sped_y": a letter or two off
+    invisible,    // a zero-width space or a soft hyphen inside
+};
+
+struct MeantName {
+    const SettingDescription* setting = nullptr;
+    NameSlip slip = NameSlip::otherCase;
+    // The name as on the line ("b Hover"); for an invisible character, the
+    // whole line without the invisible characters.
+    std::string written = {};
+    std::string_view after = {};      // what follows the name, past its separator if any
+    bool colon = false;               // a colon follows the name
+    const char* invisible = nullptr;  // the first invisible character, in words
+};
+
+// The names a person reads on the line that the plug-in does not read as
+// written; `named` are those the plug-in reads. Invisible characters hide
+// every other slip: the line without them is the one to judge.
+std::vector<MeantName> meantNames(std::string_view line, SettingNames named);
+
+// What a person reads between a setting's name and its value on a line
+// without a colon: "=", a full-width colon, a ";" or "." typed for the
+// colon, a dash before a key; or blanks alone.
+struct MeantSeparator {
+    enum Kind { blanks, equals, fullWidthColon, typedFor } kind = blanks;
+    char typed = 0;               // typedFor: the ';' or '.'
+    std::string_view value = {};  // what follows it
+};
+MeantSeparator separatorAfterName(std::string_view line, const SettingDescription& setting, std::size_t nameAt);
+
+// Of the settings the line names, the one whose name comes first, and where.
+std::pair<const SettingDescription*, std::size_t> firstNamed(std::string_view line, SettingNames names);
+
+// Words around a setting's name that read as a sentence, not as a setting.
+bool readsAsANote(std::string_view line, SettingNames names);

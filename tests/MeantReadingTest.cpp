@@ -1,13 +1,16 @@
-// The value a person means by what follows a setting's colon, read apart
-// from the plug-in's reader.
+// A line as a person reads it, apart from the plug-in's reader: the names
+// a person reads there, the separator, the value meant, a note.
 
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "CheckText.h"
@@ -78,6 +81,83 @@ TEST(MeantReading, ReadsEachNotationAsAPersonWould) {
     }
 }
 
+struct NameCase {
+    const char* what;
+    std::string line;
+    std::vector<std::tuple<std::string, NameSlip, std::string>> meant;  // setting, slip, as written
+};
+
+TEST(MeantReading, ReadsTheNamesAPersonWouldWherePlugInReadsNone) {
+    using enum NameSlip;
+    const NameCase cases[] = {
+        {"another case", "bhover: 46", {{"bHover", otherCase, "bhover"}}},
+        {"another case, each setting once", "SPEED_X: 1 speed_x", {{"Speed_x", otherCase, "SPEED_X"}}},
+        {"a blank inside", "Speed x: 20", {{"Speed_x", blankInside, "Speed x"}}},
+        {"a blank inside, no colon", "b Hover 0x02", {{"bHover", blankInside, "b Hover"}}},
+        {"a point for the colon after a blank", "b Hover. 0x70", {{"bHover", blankInside, "b Hover"}}},
+        {"a letter left out", "bHovr: 0x46", {{"bHover", nearName, "bHovr"}}},
+        {"no underscore, no colon", "speedx 20", {{"Speed_x", nearName, "speedx"}}},
+        {"a semicolon for the colon", "bThow; 0x70", {{"bThrow", nearName, "bThow"}}},
+        {"a zero-width space", "b\xE2\x80\x8BHover: 0x02", {{"bHover", invisible, "bHover: 0x02"}}},
+        {"a soft hyphen", "Spe\xC2\xAD" "ed_x: 20", {{"Speed_x", invisible, "Speed_x: 20"}}},
+        {"a longer word holds the name as written", "bHoverr: 46", {}},
+        {"a near word before words that are no value", "Hover over the car to grab it", {}},
+        {"a near word before a note", "Speed up the game", {}},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<MeantName> meant = meantNames(c.line, settingNamesIn(c.line));
+        ASSERT_EQ(meant.size(), c.meant.size());
+        for (std::size_t i = 0; i < meant.size(); ++i) {
+            const auto& [setting, slip, written] = c.meant[i];
+            EXPECT_EQ(meant[i].setting->name, setting);
+            EXPECT_EQ(meant[i].slip, slip);
+            EXPECT_EQ(meant[i].written, written);
+        }
+    }
+}
+
+TEST(MeantReading, ReadsTheSeparatorALineWithoutAColonHas) {
+    const struct {
+        std::string line;
+        MeantSeparator::Kind kind;
+        std::string value;
+    } cases[] = {
+        {"bHover = E", MeantSeparator::equals, " E"},
+        {"bHover\xEF\xBC\x9A" "0x46", MeantSeparator::fullWidthColon, "0x46"},
+        {"Speed_x; 20", MeantSeparator::typedFor, " 20"},
+        {"bHover. E", MeantSeparator::typedFor, " E"},
+        {"bHover - E", MeantSeparator::blanks, " E"},
+        {"Speed_x -2", MeantSeparator::blanks, "-2"},
+        {"Speed_x .5", MeantSeparator::blanks, ".5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto [setting, at] = firstNamed(c.line, settingNamesIn(c.line));
+        ASSERT_NE(setting, nullptr);
+        const MeantSeparator separator = separatorAfterName(c.line, *setting, at);
+        EXPECT_EQ(separator.kind, c.kind);
+        EXPECT_EQ(separator.value, c.value);
+    }
+}
+
+TEST(MeantReading, TellsANoteFromASetting) {
+    const std::pair<std::string, bool> cases[] = {
+        {"bHover is the key to hold", true},
+        {"Set Speed_x to 20 for fast throws", true},
+        {"The bHover key grabs", true},
+        {"bHover: is the key to hold", false},
+        {"Speed_x; 20 is fast", false},
+        {"bHover Left mouse button", false},
+        {"bHover 0x46", false},
+        {"Speed_x 20 km/h", false},
+    };
+    for (const auto& [line, note] : cases) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(readsAsANote(line, settingNamesIn(line)), note);
+    }
+}
+
 std::string hex(const char* format, std::int32_t code) {
     char text[16];
     std::snprintf(text, sizeof text, format, static_cast<unsigned>(code));
@@ -130,6 +210,33 @@ RC_GTEST_PROP(MeantReading, EverySpeedInEveryNotationIsTheSpeedMeant, ()) {
     const ValueReading<float> number = readSpeed(meant->number);
     RC_ASSERT(number.ok());
     RC_ASSERT(number.value == speed);
+}
+
+
+// Every setting's name with one slip a player makes, before a value and
+// any separator: a person still reads the setting, and so must the
+// checker where the plug-in does not. The last letter of a speed's name is
+// the one that tells the three apart: it stays.
+RC_GTEST_PROP(MeantReading, EveryNameWithASlipIsTheSettingMeant, ()) {
+    const SettingDescription& setting = settingsTable[*rc::gen::inRange<std::size_t>(0, settingCount)];
+    std::string name(setting.name);
+    const std::size_t kept = setting.kind == SettingKind::speed ? 1 : 0;
+    const std::size_t at = *rc::gen::inRange<std::size_t>(1, name.size() - kept - 1);
+    switch (*rc::gen::inRange(0, 6)) {
+        case 0: name = lowerAscii(name); break;
+        case 1: name.erase(at, 1); break;
+        case 2: name.insert(at, " "); break;
+        case 3: std::swap(name[at], name[at + 1 < name.size() - kept ? at + 1 : at - 1]); break;
+        case 4: name.insert(at, "\xE2\x80\x8B"); break;
+        default: name.insert(at, "\xC2\xAD"); break;
+    }
+    const std::string separator = *rc::gen::element<std::string>(": ", ":", " = ", " ", "; ");
+    const std::string line = name + separator + (setting.kind == SettingKind::keyCode ? "0x46" : "20");
+    RC_LOG() << inQuotes(line);
+    const SettingNames read = settingNamesIn(line);
+    if (read & settingBit(settingIndex(setting))) RC_SUCCEED("the plug-in reads the name as written");
+    const std::vector<MeantName> meant = meantNames(line, read);
+    RC_ASSERT(std::any_of(meant.begin(), meant.end(), [&](const MeantName& m) { return m.setting == &setting; }));
 }
 
 }  // namespace
