@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CheckText.h"
+#include "MeantReading.h"
 #include "SettingsCheck.h"
 #include "VirtualKeyNames.h"
 
@@ -173,23 +174,32 @@ std::size_t pastDigitGroups(std::string_view line, std::size_t end) {
     }
 }
 
-// The value the player meant, in a line that fails or has no colon: after
-// the colon, or after the name and an "=" or "-"; the whole rest when it
-// is a key's name ("Right mouse button").
-std::pair<std::size_t, std::size_t> meantValue(std::string_view line, const SettingDescription& setting, bool colon) {
-    std::size_t at = colon ? line.find(':') + 1 : line.find(setting.name) + setting.name.size();
+// Where the value the player meant stands, in a line that fails or has no
+// colon: after the colon, or after the name and what a person reads as its
+// separator ("=", a ";" or "." typed for the colon, a dash); a key's name
+// whole ("Right mouse button"), a speed with its digit groups ("1 000").
+std::pair<std::size_t, std::size_t> meantValueAt(std::string_view line, const SettingDescription& setting, bool colon) {
+    std::size_t at = line.find(':') + 1;
+    if (!colon) {
+        const std::string_view value = separatorAfterName(line, setting, line.find(setting.name)).value;
+        at = static_cast<std::size_t>(value.data() - line.data());
+    }
     while (at < line.size() && isBlank(line[at])) ++at;
     if (!colon && at < line.size() && (line[at] == '=' || line[at] == '-')) {
         ++at;
         while (at < line.size() && isBlank(line[at])) ++at;
     }
-    const std::string rest = trimmed(line.substr(at));
-    if (setting.kind == SettingKind::keyCode && !rest.empty() && virtualKeyCodeNamed(rest)) {
-        return {at, line.find_last_not_of(" \t\v\f\r") + 1};
+    // A key's name, of as many words as it has ("Left mouse button ; mine"),
+    // and the no-break space pasted before it, if any.
+    const std::optional<MeantValue> meant = meantValue(setting, line.substr(at));
+    if (const std::size_t name = meant && meant->notation == ValueNotation::keyName ? line.find(meant->written, at)
+                                                                                    : std::string_view::npos;
+        name != std::string_view::npos) {
+        return {at, name + meant->written.size()};
     }
     std::size_t end = at;
     while (end < line.size() && !isBlank(line[end]) && line[end] != ';') ++end;
-    return {at, end};
+    return {at, setting.kind == SettingKind::speed ? pastDigitGroups(line, end) : end};
 }
 
 // The line rewritten with the value: only the value's characters where it
@@ -202,10 +212,15 @@ std::u16string rewrittenLine(const Units& file, const SettingLine& line, const S
         const std::size_t valueAt = line.valueAt - line.start;
         auto [at, end] = wordAround(narrow, valueAt, valueAt + line.valueSize);
         if (setting.kind == SettingKind::speed) end = pastDigitGroups(narrow, end);
+        // A key's name of more words than the one read ("Caps Lock"): all of them.
+        const std::optional<MeantValue> meant = meantValue(setting, narrow.substr(at));
+        if (meant && meant->notation == ValueNotation::keyName && narrow.substr(at).starts_with(meant->written)) {
+            end = std::max(end, at + meant->written.size());
+        }
         return text.replace(at, end - at, unitsOfAscii(written));
     }
     const bool colon = line.colon;
-    const auto [at, end] = meantValue(narrow, setting, colon);
+    const auto [at, end] = meantValueAt(narrow, setting, colon);
     if (colon) {
         const bool blankBefore = at > 0 && isBlank(narrow[at - 1]);
         return text.substr(0, at) + unitsOfAscii(blankBefore ? written : " " + written) + text.substr(end);

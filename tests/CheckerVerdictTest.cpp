@@ -23,7 +23,8 @@
 
 namespace {
 
-const std::vector<std::int32_t> meantKeys = {0x01, 0x02, 0x04, 0x05, 0x0D, 0x20, 0x31, 0x45, 0x46, 0x5A, 0x70, 0xA0};
+// Caps Lock and Delete: names whose first letters read as hexadecimal.
+const std::vector<std::int32_t> meantKeys = {0x01, 0x02, 0x04, 0x05, 0x0D, 0x14, 0x20, 0x2E, 0x31, 0x45, 0x46, 0x5A, 0x70, 0xA0};
 const std::vector<float> meantSpeeds = {10, 2.5f, -1, 0, 100, 0.25f, 7, 1000};
 
 std::string hex(const char* format, std::int32_t code) {
@@ -311,4 +312,10 @@ RC_GTEST_PROP(CheckerVerdict, SetOverPlayersLinesGivesTheValueMeant, (std::vecto
     const std::size_t start = setLine.find_last_of(" \t:", at) + 1;
     const std::size_t end = std::min(setLine.size(), setLine.find_first_of(" \t;", at));
     RC_ASSERT(written.ends_with(setLine.substr(start, end - start)));
+    // Nor after it: what follows is the unit and the note the player wrote.
+    for (const Line& old : file) {
+        if (edit->appended || old.setting != set.setting || old.text() != texts[changed]) continue;
+        const bool unit = setting.kind == SettingKind::speed && old.notation % 6 == 3;
+        RC_ASSERT(setLine.substr(end) == (unit ? " km/h" : "") + tails[static_cast<std::size_t>(old.tail)]);
+    }
 }
