@@ -3,8 +3,8 @@
 # the scalar key-name scan and hash, and under the sanitizers with the
 # million-pass soak), the checks on the real DLL and its release (same bytes from a second
 # build), the real DLL end to end in the host stand-in under Wine, and
-# bounded fuzzing runs of the settings reader and of the checker
-# (FUZZ_SECONDS, 60 by default; CHECK_FUZZ_SECONDS, 30).
+# bounded fuzzing runs of the settings reader and of the checker, side by
+# side (FUZZ_SECONDS and CHECK_FUZZ_SECONDS, 45 each by default).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -44,16 +44,15 @@ start_ctest "$build/native"
 build_sanitized
 build_fuzz
 report_ctest "$build/native"
-# The reader's fuzzer has a core to itself; the other core runs the
-# sanitized tests and the fuzz targets' seeds, then the checker's fuzzer.
-echo "Fuzzing the settings reader for ${FUZZ_SECONDS:-60} s, and the checker's whole run for ${CHECK_FUZZ_SECONDS:-30} s after the sanitized tests"
-run_fuzz "${FUZZ_SECONDS:-60}" >"$build/fuzz/reader.out" 2>&1 &
-running[reader]=$!
 run_ctest "$build/native-sanitized"
 report_ctest "$build/windows"
 run_ctest "$build/fuzz"
+# The two fuzzers side by side, each on a core of its own where there are two.
+echo "Fuzzing the settings reader for ${FUZZ_SECONDS:-45} s and the checker's whole run for ${CHECK_FUZZ_SECONDS:-45} s"
+run_fuzz "${FUZZ_SECONDS:-45}" >"$build/fuzz/reader.out" 2>&1 &
+running[reader]=$!
 fuzzing=0
-run_fuzz "${CHECK_FUZZ_SECONDS:-30}" settings_check_fuzz >"$build/fuzz/checker.out" 2>&1 || fuzzing=1
+run_fuzz "${CHECK_FUZZ_SECONDS:-45}" settings_check_fuzz >"$build/fuzz/checker.out" 2>&1 || fuzzing=1
 wait "${running[reader]}" || fuzzing=1
 unset "running[reader]"
 echo "The settings reader:"
