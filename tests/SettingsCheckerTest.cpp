@@ -158,6 +158,40 @@ std::string lastScreen(const std::string& out) {
     return at == std::string::npos ? out.substr(out.rfind("\n\n") + 2) : out.substr(at + 1);
 }
 
+// The README's table of mistakes, row by row: what the plug-in reads of
+// the line alone, and the fix the checker prints for it.
+TEST(SettingsChecker, TheReadmesMistakesAreWhatTheCheckerSays) {
+    const std::string readme = fileText(README_FILE);
+    std::size_t at = readme.find("| You wrote | The plug-in reads | The checker says |");
+    ASSERT_NE(at, std::string::npos);
+    at = readme.find('\n', readme.find('\n', at) + 1) + 1;  // past the header and its rule
+    int rows = 0;
+    for (std::size_t end; readme.compare(at, 2, "| ") == 0; at = end + 1, ++rows) {
+        end = readme.find('\n', at);
+        const std::string row = readme.substr(at, end - at);
+        const std::size_t second = row.find(" | "), third = row.find(" | ", second + 3);
+        const std::size_t written = row.find('`') + 1;
+        const std::string line = row.substr(written, row.find('`', written) - written);
+        const std::string reads = row.substr(second + 3, third - second - 3);
+        const std::string says = row.substr(third + 3, row.size() - third - 5);
+        SCOPED_TRACE(line);
+        TempDirectory directory;
+        gameFolder();
+        write(settingsFileName, line + "\r\n");
+        const CheckRun run = check({});
+        EXPECT_NE(lastScreen(run.out).find("line 1: " + says + "\n"), std::string::npos) << run.out;
+        const SettingsCheck checked = checkSettingsFile(settingsFileName);
+        if (reads.starts_with("nothing")) {
+            for (const SettingDescription& setting : settingsTable) EXPECT_EQ(checked.setOnLine[settingIndex(setting)], 0);
+        } else if (reads.starts_with("0x") || std::isdigit(static_cast<unsigned char>(reads[0]))) {
+            const std::string value = " = " + reads.substr(0, reads.find_first_of(" ,:"));
+            EXPECT_TRUE(run.out.find(value + ",") != std::string::npos || run.out.find(value + " (") != std::string::npos)
+                << value << " in " << run.out;
+        }
+    }
+    EXPECT_GE(rows, 10);
+}
+
 // Where the answer depends on where a count stops, or on the order of the fixes.
 TEST(SettingsChecker, DrawsItsLinesWhereTheyFall) {
     TempDirectory directory;
