@@ -80,8 +80,8 @@ void warnAboutValue(std::string_view line, const SettingsLineReading& reading, c
         warnings.push_back(finding("lookalikeCharacter",
                                    "the value holds " + std::string(meant->pasted) +
                                        ": the plug-in reads only plain characters, so the value does not read as meant",
-                                   meant->notation == ValueNotation::keyName ? writeMeant(setting, *meant)
-                                                                             : rewrite(setting, meant->written)));
+                                   meant->notation == ValueNotation::lookalike ? rewrite(setting, meant->written)
+                                                                               : writeMeant(setting, *meant)));
         return;
     }
     const std::string speedRead(reading.speed.read);

@@ -103,6 +103,8 @@ bool isKey(const ValueReading<std::int32_t>& code) { return code.ok() && !isNoKe
 
 bool isDigitCharacter(char c) { return c >= '0' && c <= '9'; }
 
+std::optional<MeantValue> meantSpeed(const SettingDescription& setting, std::string_view valueText);
+
 // A value the plug-in does not read as written, read with plain
 // characters for the ones pasted in. A key in quotes ("'1'") is a key's
 // name, not a pasted character, unless a no-break space stands before it.
@@ -125,10 +127,14 @@ std::optional<MeantValue> withoutLookalikes(const SettingDescription& setting, s
         if (!isKey(code)) return std::nullopt;
         return MeantValue{.notation = ValueNotation::lookalike, .keyCode = code.value, .written = plain, .pasted = pasted};
     }
-    const ValueReading<float> speed = readSpeed(plain);
-    if (!speed.ok()) return std::nullopt;
-    return MeantValue{
-        .notation = ValueNotation::lookalike, .number = std::string(speed.read), .written = plain, .pasted = pasted};
+    if (!readSpeed(plain).ok()) return std::nullopt;
+    // With plain characters the number may still have a decimal comma or grouped digits.
+    MeantValue meant = *meantSpeed(setting, plain);
+    if (meant.notation == ValueNotation::asRead) {
+        meant = {.notation = ValueNotation::lookalike, .number = meant.number, .written = plain};
+    }
+    meant.pasted = pasted;
+    return meant;
 }
 
 std::optional<MeantValue> meantKey(const SettingDescription& setting, std::string_view valueText) {

@@ -33,7 +33,9 @@ struct MeantValue {
     // prefix, the digits, the number with its comma or blank; for a
     // lookalike, the whole value in plain characters.
     std::string written = {};
-    const char* pasted = nullptr;  // a lookalike: what it is, in words
+    // A character pasted in, in words, which the plug-in does not read as
+    // meant: with `lookalike` the only difference, else with the notation's.
+    const char* pasted = nullptr;
 };
 
 // The value meant by what follows a setting's colon; none where a person
