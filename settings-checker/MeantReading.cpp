@@ -1,4 +1,4 @@
-// A value as a person reads it.
+// A line as a person reads it: values, then names.
 
 #include "MeantReading.h"
 
@@ -196,6 +196,7 @@ std::optional<MeantValue> meantSpeed(const SettingDescription& setting, std::str
     return MeantValue{.notation = ValueNotation::blankInNumber, .number = joined, .written = written};
 }
 
+// Names, their separators, and notes.
 
 constexpr std::string_view fullWidthColon = "\xEF\xBC\x9A";
 
