@@ -55,11 +55,13 @@ target_compile_definitions(unit_test_objects PRIVATE
   KELVANSPUR_VERSION="${PROJECT_VERSION}")
 # Case tables leave trailing fields to their defaults on purpose.
 target_compile_options(unit_test_objects PRIVATE -Wno-missing-field-initializers)
+# The test files, heavy with tables and templates, build in a third less
+# time a level below the code they test: that code stays at -O2, or under
+# the sanitizers at -O1.
 if(KELVANSPUR_SANITIZE)
-  # The sanitizers watch the plug-in's and the checker's code, which stays
-  # at -O1; the test files, heavy with tables and templates, build in half
-  # the time at -O0.
   target_compile_options(unit_test_objects PRIVATE -O0)
+else()
+  target_compile_options(unit_test_objects PRIVATE -O1)
 endif()
 set(unit_test_libraries kelvanspur_logic fake_host fake_files settings_checker nlohmann_json::nlohmann_json rapidcheck
     GTest::gtest_main)
