@@ -174,6 +174,16 @@ std::size_t pastDigitGroups(std::string_view line, std::size_t end) {
     }
 }
 
+// Where a key's name that the value at `at` is ends, of as many words as
+// it has ("Caps Lock", "Left mouse button ; mine") and past a no-break space
+// pasted before it; npos where the value is no key's name.
+std::size_t keyNameEnd(std::string_view line, std::size_t at, const SettingDescription& setting) {
+    const std::optional<MeantValue> meant = meantValue(setting, line.substr(at));
+    if (!meant || meant->notation != ValueNotation::keyName) return std::string_view::npos;
+    const std::size_t name = line.find(meant->written, at);
+    return name == std::string_view::npos ? name : name + meant->written.size();
+}
+
 // Where the value the player meant stands, in a line that fails or has no
 // colon: after the colon, or after the name and what a person reads as its
 // separator ("=", a ";" or "." typed for the colon, a dash); a key's name
@@ -189,13 +199,8 @@ std::pair<std::size_t, std::size_t> meantValueAt(std::string_view line, const Se
         ++at;
         while (at < line.size() && isBlank(line[at])) ++at;
     }
-    // A key's name, of as many words as it has ("Left mouse button ; mine"),
-    // and the no-break space pasted before it, if any.
-    const std::optional<MeantValue> meant = meantValue(setting, line.substr(at));
-    if (const std::size_t name = meant && meant->notation == ValueNotation::keyName ? line.find(meant->written, at)
-                                                                                    : std::string_view::npos;
-        name != std::string_view::npos) {
-        return {at, name + meant->written.size()};
+    if (const std::size_t nameEnd = keyNameEnd(line, at, setting); nameEnd != std::string_view::npos) {
+        return {at, nameEnd};
     }
     std::size_t end = at;
     while (end < line.size() && !isBlank(line[end]) && line[end] != ';') ++end;
@@ -213,9 +218,8 @@ std::u16string rewrittenLine(const Units& file, const SettingLine& line, const S
         auto [at, end] = wordAround(narrow, valueAt, valueAt + line.valueSize);
         if (setting.kind == SettingKind::speed) end = pastDigitGroups(narrow, end);
         // A key's name of more words than the one read ("Caps Lock"): all of them.
-        const std::optional<MeantValue> meant = meantValue(setting, narrow.substr(at));
-        if (meant && meant->notation == ValueNotation::keyName && narrow.substr(at).starts_with(meant->written)) {
-            end = std::max(end, at + meant->written.size());
+        if (const std::size_t nameEnd = keyNameEnd(narrow, at, setting); nameEnd != std::string_view::npos) {
+            end = std::max(end, nameEnd);
         }
         return text.replace(at, end - at, unitsOfAscii(written));
     }
