@@ -18,6 +18,7 @@
 #include "SettingEdit.h"
 #include "SettingsCheck.h"
 #include "VirtualKeyNames.h"
+#include "support/AppliedEdit.h"
 #include "support/TempDirectory.h"
 #include "support/TestFiles.h"
 
@@ -272,12 +273,7 @@ RC_GTEST_PROP(CheckerVerdict, SetOverPlayersLinesGivesTheValueMeant, (std::vecto
     for (const std::string& text : texts) before += text + "\r\n";
     const SettingDescription& setting = settingsTable[set.setting];
     const SettingValue value{.setting = &setting, .keyCode = set.key, .speed = set.speed};
-    std::string why;
-    const std::optional<SettingEdit> edit = withSettingValue(before, value, why);
-    RC_ASSERT(edit.has_value());
-    std::string after = before;
-    applyEdit(after, *edit);
-    RC_LOG() << "before:\n" << before << "after:\n" << after;
+    const auto [edit, after] = appliedEdit(before, value);
 
     const SettingsCheck check = checkInTheGameFolder(after);
     const bool valueSet = setting.kind == SettingKind::keyCode ? check.inForce.*setting.keyCode == set.key
@@ -285,18 +281,18 @@ RC_GTEST_PROP(CheckerVerdict, SetOverPlayersLinesGivesTheValueMeant, (std::vecto
     RC_ASSERT(valueSet);
     for (const LineFinding& line : check.lines) {
         const bool setWithoutFinding = line.warnings.empty() && !line.failed();
-        if (line.number == edit->line) RC_ASSERT(setWithoutFinding);
+        if (line.number == edit.line) RC_ASSERT(setWithoutFinding);
     }
     // Every other line as it was.
     std::vector<std::string> now;
     for (std::size_t start = 0, end; (end = after.find("\r\n", start)) != std::string::npos; start = end + 2) {
         now.push_back(after.substr(start, end - start));
     }
-    RC_ASSERT(now.size() == texts.size() + (edit->appended ? 1 : 0));
-    const std::size_t changed = static_cast<std::size_t>(edit->line - 1);
+    RC_ASSERT(now.size() == texts.size() + (edit.appended ? 1 : 0));
+    const std::size_t changed = static_cast<std::size_t>(edit.line - 1);
     for (std::size_t i = 0, j = 0; i < now.size(); ++i) {
         if (i == changed) {
-            if (!edit->appended) ++j;
+            if (!edit.appended) ++j;
             continue;
         }
         RC_ASSERT(now[i] == texts[j]);
@@ -314,7 +310,7 @@ RC_GTEST_PROP(CheckerVerdict, SetOverPlayersLinesGivesTheValueMeant, (std::vecto
     RC_ASSERT(written.ends_with(setLine.substr(start, end - start)));
     // Nor after it: what follows is the unit and the note the player wrote.
     for (const Line& old : file) {
-        if (edit->appended || old.setting != set.setting || old.text() != texts[changed]) continue;
+        if (edit.appended || old.setting != set.setting || old.text() != texts[changed]) continue;
         const bool unit = setting.kind == SettingKind::speed && old.notation % 6 == 3;
         RC_ASSERT(setLine.substr(end) == (unit ? " km/h" : "") + tails[static_cast<std::size_t>(old.tail)]);
     }

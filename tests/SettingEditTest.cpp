@@ -13,6 +13,7 @@
 #include "SettingEdit.h"
 #include "SettingWrite.h"
 #include "SettingsCheck.h"
+#include "support/AppliedEdit.h"
 #include "support/TempDirectory.h"
 #include "support/TestFiles.h"
 
@@ -481,12 +482,7 @@ RC_GTEST_PROP(SettingEdit, ReplacesTheWholeWordAndLeavesTheLineSetWithoutFinding
     } else {
         value.speed = *rc::gen::element<float>(2.5f, 3, -1, 0, 100);
     }
-    std::string why;
-    const std::optional<SettingEdit> edit = withSettingValue(before, value, why);
-    RC_ASSERT(edit.has_value());
-    std::string after = before;
-    applyEdit(after, *edit);
-    RC_LOG() << "before:\n" << before << "after:\n" << after;
+    const auto [edit, after] = appliedEdit(before, value);
 
     const Settings read = readingOfText(after), old = readingOfText(before);
     for (const SettingDescription& each : settingsTable) {
@@ -497,11 +493,11 @@ RC_GTEST_PROP(SettingEdit, ReplacesTheWholeWordAndLeavesTheLineSetWithoutFinding
         RC_ASSERT(asMeant);
     }
     const std::vector<std::string> was = linesOfText(before), now = linesOfText(after);
-    RC_ASSERT(now.size() == was.size() + (edit->appended ? 1 : 0));
-    const std::size_t changed = static_cast<std::size_t>(edit->line - 1);
+    RC_ASSERT(now.size() == was.size() + (edit.appended ? 1 : 0));
+    const std::size_t changed = static_cast<std::size_t>(edit.line - 1);
     for (std::size_t i = 0, j = 0; i < now.size(); ++i) {
         if (i == changed) continue;
-        if (!edit->appended && j == changed) ++j;
+        if (!edit.appended && j == changed) ++j;
         RC_ASSERT(now[i] == was[j]);
         ++j;
     }
@@ -510,7 +506,7 @@ RC_GTEST_PROP(SettingEdit, ReplacesTheWholeWordAndLeavesTheLineSetWithoutFinding
     Settings upTo = shippedSettings();
     for (std::size_t i = 0; i < changed; ++i) (void)applySettingsLine(was[i], upTo);
     const SettingsLineReading reading = applySettingsLine(setLine, upTo);
-    const LineFinding finding = findLine(edit->line, setLine, reading, upTo);
+    const LineFinding finding = findLine(edit.line, setLine, reading, upTo);
     RC_ASSERT(finding.warnings.empty());
     RC_ASSERT(!finding.failed());
     // The value stands alone: a blank, a ";" or the line's end after it.
