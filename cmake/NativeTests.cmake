@@ -101,6 +101,11 @@ gtest_discover_tests(heap_tests)
 add_test(NAME Docs.EveryScriptToolAndScenarioTheyNameIsThere
   COMMAND ${PROJECT_SOURCE_DIR}/tools/check-doc-paths.sh ${PROJECT_SOURCE_DIR})
 
+# The test command's last line counts every failure of every suite.
+add_test(NAME TestCommand.CountsEveryFailureOfEverySuite
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/count-tests.sh ${PROJECT_SOURCE_DIR}/tools/count-tests.sh
+          ${CMAKE_BINARY_DIR}/runs/count-tests)
+
 # The contract of the cross-compiled DLL, when the test command built one.
 set(KELVANSPUR_WINDOWS_BUILD "" CACHE PATH "Build folder of the cross-compiled plug-in")
 if(KELVANSPUR_WINDOWS_BUILD)

@@ -12,12 +12,17 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 build_windows
 # The release of that build against one from a second build folder: the same bytes.
 "$root/scripts/check-reproducible.sh" --build-dirs
-summary="$build/test-summary.log"
-: >"$summary"
+# Each suite's report is kept apart, with the exit status of its run: the
+# last line counts them all (tools/count-tests.sh).
+declare -A statuses
+report_of() { echo "$build/$1/tests.log"; }
 run_ctest() {
     local folder=$1
     shift
-    (cd "$folder" && ctest --output-on-failure -j "$jobs" "$@") | tee -a "$summary"
+    local status=0
+    (cd "$build/$folder" && ctest --output-on-failure -j "$jobs" "$@") 2>&1 | tee "$(report_of "$folder")" ||
+        status=$?
+    statuses[$folder]=$status
 }
 # Tests that run while the next build compiles: none of their verdicts
 # depends on load. start_ctest FOLDER [ARGS] starts them; report_ctest
@@ -26,27 +31,27 @@ declare -A running
 start_ctest() {
     local folder=$1
     shift
-    (cd "$folder" && ctest --output-on-failure -j "$jobs" "$@") >"$folder/tests.log" 2>&1 &
+    (cd "$build/$folder" && ctest --output-on-failure -j "$jobs" "$@") >"$(report_of "$folder")" 2>&1 &
     running[$folder]=$!
 }
 report_ctest() {
     local status=0
     wait "${running[$1]}" || status=$?
     unset "running[$1]"
-    tee -a "$summary" <"$1/tests.log"
-    return "$status"
+    cat "$(report_of "$1")"
+    statuses[$1]=$status
 }
 trap 'for pid in "${running[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 # The long race of --set against an editor is scripts/flake-check.sh's.
-start_ctest "$build/windows" -LE long
+start_ctest windows -LE long
 build_native
-start_ctest "$build/native"
+start_ctest native
 build_sanitized
 build_fuzz
-report_ctest "$build/native"
-run_ctest "$build/native-sanitized"
-report_ctest "$build/windows"
-run_ctest "$build/fuzz"
+report_ctest native
+run_ctest native-sanitized
+report_ctest windows
+run_ctest fuzz
 # The two fuzzers side by side, each on a core of its own where there are two.
 echo "Fuzzing the settings reader for ${FUZZ_SECONDS:-45} s and the checker's whole run for ${CHECK_FUZZ_SECONDS:-45} s"
 run_fuzz "${FUZZ_SECONDS:-45}" >"$build/fuzz/reader.out" 2>&1 &
@@ -59,9 +64,11 @@ echo "The settings reader:"
 cat "$build/fuzz/reader.out"
 echo "The settings checker's whole run:"
 cat "$build/fuzz/checker.out"
-[ "$fuzzing" -eq 0 ]
 
-# Every ctest run above passed, or this line would not be reached.
-total=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$summary" | awk '{ sum += $1 } END { print sum }')
+# A fault a fuzzer found fails the fuzz targets' report.
+[ "$fuzzing" -eq 0 ] || statuses[fuzz]=1
+
 echo
-echo "tests: $total passed, 0 failed"
+reports=()
+for suite in native native-sanitized windows fuzz; do reports+=("${statuses[$suite]:-1}:$(report_of "$suite")"); done
+"$root/tools/count-tests.sh" "${reports[@]}"
