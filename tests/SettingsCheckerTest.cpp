@@ -197,9 +197,12 @@ TEST(SettingsChecker, DrawsItsLinesWhereTheyFall) {
     TempDirectory directory;
     writeFile("ScriptHookV.dll", "");
     writeFile("Kelvanspur.asi", "");
-    writeFile(settingsFileName, "bHover: 46\r\n" + std::string(largeSettingsFile - 12, ' '));
-    ASSERT_EQ(fs::file_size(settingsFileName), largeSettingsFile);
-    EXPECT_EQ(check({}).out.find("unusually large"), std::string::npos) << "exactly 1 MiB is read as any file";
+    for (const std::uintmax_t size : {1'000'001u, 1024u * 1024u}) {
+        writeFile(settingsFileName, "bHover: 46\r\n" + std::string(size - 12, ' '));
+        ASSERT_EQ(fs::file_size(settingsFileName), size);
+        EXPECT_EQ(check({}).out.find("unusually large"), std::string::npos)
+            << size << " bytes: up to 1 MiB is read as any file";
+    }
     fs::remove(settingsFileName);
     writeFile("Kelvanspur_by_MUSKATI.ini.ini", "bHover: 46\r\n");
     const std::string out = check({}).out;
@@ -451,9 +454,9 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          "line 1: write a number that a 32-bit float holds"},
         {"a pipe in the file's place", [] { gameFolder(), ::mkfifo(settingsFileName, 0600); }, 2,
          {"cannot be read: it is a device, not a settings file"}},
-        {"a file over 1 MiB", settings(complete + std::string(largeSettingsFile, ' ') + "\n"), 0,
+        {"a file over 1 MiB", settings(complete + std::string(1024 * 1024, ' ') + "\n"), 0,
          {"The file is unusually large", "again only when its size or times change"}},
-        {"a file of 1 MiB and a byte", settings(complete + std::string(largeSettingsFile - complete.size(), ' ') + "\n"), 0,
+        {"a file of 1 MiB and a byte", settings(complete + std::string(1024 * 1024 - complete.size(), ' ') + "\n"), 0,
          {"The file is unusually large"}},
     };
     for (const Case& c : cases) {

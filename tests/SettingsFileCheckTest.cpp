@@ -250,10 +250,12 @@ TEST_F(SettingsFileCheck, AFileWithoutAStampIsReadAtEveryPassByTheSameRule) {
 }
 
 TEST_F(SettingsFileCheck, AnUnchangedFileOverOneMebibyteIsReadOnlyWhenItsStampChanges) {
+    // Written out here, not taken from the code: a mebibyte, not a million bytes.
+    constexpr std::uint64_t mebibyte = 1024 * 1024;
     const struct {
         std::uint64_t size;
         int opensIn90Passes;
-    } cases[] = {{largeSettingsFile, 3}, {largeSettingsFile + 1, 1}};
+    } cases[] = {{1'000'001, 3}, {mebibyte, 3}, {mebibyte + 1, 1}};
     for (const auto& c : cases) {
         const auto file = [&](const char* hover) {
             const std::string line = std::string("bHover: ") + hover + "\n";
