@@ -5,7 +5,7 @@
 # two of those it was given); the tests and the load share them, as on a
 # small machine that does other work. Each run is every test of the Windows
 # build that the test command runs; after the runs, the long race of --set
-# against an editor, once. A test that fails here depends on the machine's
+# against an editor, three times. A test that fails here depends on the machine's
 # speed or load.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -29,13 +29,17 @@ for run in $(seq 1 "$runs"); do
         grep -E "\*\*\*|FAIL" "$log" || true
     fi
 done
-log="$build/windows/flake-run-long.log"
-if (cd "$build/windows" && taskset -c "$cores" ctest -L long -V >"$log" 2>&1); then
-    echo "the long race: $(grep -o 'set while editing:.*' "$log" | head -1)"
-else
-    failed=$((failed + 1))
-    echo "the long race: FAILED, see $log"
-fi
-runs=$((runs + 1))
+# The long race, three times: 300 runs of --set each against an editor that
+# saves every way.
+for race in 1 2 3; do
+    log="$build/windows/flake-run-long-$race.log"
+    if (cd "$build/windows" && taskset -c "$cores" ctest -L long -V >"$log" 2>&1); then
+        grep -o 'set while editing:.*' "$log" | sed "s/^/long race $race: /"
+    else
+        failed=$((failed + 1))
+        echo "long race $race: FAILED, see $log"
+    fi
+done
+runs=$((runs + 3))
 echo "flake check: $((runs - failed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

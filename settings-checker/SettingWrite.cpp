@@ -71,7 +71,7 @@ std::error_code tryForASecond(const std::function<std::error_code()>& step) {
 }
 
 struct WritePaths {
-    fs::path file, fresh, backup;
+    fs::path file, fresh, backup, backupSetAside;
     std::string shown;
 };
 
@@ -264,6 +264,7 @@ WritePaths writePathsOf(const std::string& path) {
     paths.file = fs::path(fullPathOf(pathOfUtf8(path).c_str()));
     paths.fresh = beside(paths.file, ".new");
     paths.backup = beside(paths.file, ".bak");
+    paths.backupSetAside = beside(paths.file, ".bak.old");
     paths.shown = utf8Of(paths.file);
     return paths;
 }
@@ -291,8 +292,9 @@ std::optional<std::string> readVersionBefore(const WritePaths& paths, Versions& 
 }
 
 // The place of the previous version, cleared for the one about to be kept
-// there; or why it cannot be, naming it, as nothing else tells.
-std::optional<std::string> clearBackupPlace(const WritePaths& paths) {
+// there: what is there now is set aside, to go back if nothing is written
+// (settleBackup). Or why it cannot be, naming it, as nothing else tells.
+std::optional<std::string> setBackupAside(const WritePaths& paths) {
     const std::string backup = utf8Of(paths.backup.filename());
     std::error_code error;
     const fs::file_status status = fs::symlink_status(paths.backup, error);
@@ -300,11 +302,25 @@ std::optional<std::string> clearBackupPlace(const WritePaths& paths) {
     if (fs::is_directory(status)) {
         return backup + ", where the previous version is kept, is a folder: take it away, then set the value again";
     }
-    if (!fs::remove(paths.backup, error) && error) {
+    fs::rename(paths.backup, paths.backupSetAside, error);
+    if (error) {
         return backup + ", where the previous version is kept, cannot be replaced (" + error.message() +
                "): close the program that holds it open, or delete it, then set the value again";
     }
     return std::nullopt;
+}
+
+// The backup is the version before the last write: where a run kept none
+// (nothing written, or another program's save put back from it), the one
+// set aside goes back.
+void settleBackup(const WritePaths& paths) {
+    std::error_code error;
+    if (!fs::exists(paths.backupSetAside, error)) return;
+    if (fs::exists(paths.backup, error)) {
+        fs::remove(paths.backupSetAside, error);
+    } else {
+        fs::rename(paths.backupSetAside, paths.backup, error);
+    }
 }
 
 // Reads, edits and replaces until the version replaced is the one read:
@@ -312,12 +328,23 @@ std::optional<std::string> clearBackupPlace(const WritePaths& paths) {
 // nothing was written.
 std::optional<int> writeEdited(const WritePaths& paths, Versions& versions, const std::vector<SettingValue>& values,
                                const SettingWriteSeams& seams, std::ostream& out) {
+    bool missingAtTheLastLook = false;
     for (int attempt = 0; attempt < 6; ++attempt) {
         // The stamp before the read: a save during the read changes it.
         const FileStamp stamp = currentStamp(paths.file);
         if (const std::optional<std::string> why = readVersionBefore(paths, versions)) return refuse(out, *why);
+        // Made at the first look, the file could take the name an editor is
+        // about to save under: it is made only when the next look finds it
+        // missing too.
         if (!versions.created) {
-            if (const std::optional<std::string> why = clearBackupPlace(paths)) return refuse(out, *why);
+            missingAtTheLastLook = false;
+        } else if (!missingAtTheLastLook) {
+            missingAtTheLastLook = true;
+            seams.whileMissing();
+            continue;
+        }
+        if (!versions.created) {
+            if (const std::optional<std::string> why = setBackupAside(paths)) return refuse(out, *why);
         }
         if (const std::optional<std::string> why = editedVersion(versions, values, seams)) return refuse(out, *why);
         seams.afterRead();
@@ -348,7 +375,9 @@ int setSettingValues(const std::string& path, const std::vector<SettingValue>& v
     const WritePaths paths = writePathsOf(path);
     if (const std::optional<std::string> why = outsideTheGameFolder(paths, options)) return refuse(out, *why);
     Versions versions;
-    if (const std::optional<int> status = writeEdited(paths, versions, values, seams, out)) return *status;
+    const std::optional<int> notWritten = writeEdited(paths, versions, values, seams, out);
+    settleBackup(paths);
+    if (notWritten) return *notWritten;
     seams.beforeReadBack();
     if (!fileHolds(paths.file, versions.after)) {
         // Another program saved, or took the file away, since: what it did stands.

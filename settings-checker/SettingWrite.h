@@ -3,21 +3,30 @@
 // with the previous version kept beside it, and checks the result with the
 // plug-in's own reader.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <iosfwd>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "SettingEdit.h"
 #include "SettingsCheck.h"
 
-// Where a test steps in: after the file is read, the step that puts the new
-// version in the old one's place and keeps the old one as the backup, and
-// the read-back afterwards.
+// An editor that saves by deleting the file and making it anew leaves no
+// file for a moment: a file found missing is looked for again after this
+// pause, and made from the sample only when it is still missing.
+inline constexpr std::chrono::milliseconds missingFilePause{500};
+
+// Where a test steps in: the pause before a missing file is looked for
+// again, after the file is read, the step that puts the new version in the
+// old one's place and keeps the old one as the backup, and the read-back
+// afterwards.
 struct SettingWriteSeams {
+    std::function<void()> whileMissing = [] { std::this_thread::sleep_for(missingFilePause); };
     std::function<void()> afterRead = [] {};
     std::function<std::error_code(const std::filesystem::path& file, const std::filesystem::path& replacement,
                                   const std::filesystem::path& backup)>

@@ -279,9 +279,12 @@ TEST_F(SettingWrite, SetsAgainAndAgainInOneFolderEachTimeKeepingTheVersionBefore
 TEST_F(SettingWrite, AnotherProgramsSaveIsNeverLost) {
     // Its save between the last look and the replace goes back; a second
     // save of its, right after the replace, is its last and stands.
-    const std::string theirs = "bHover: 0x48\r\n", theirsAgain = "bHover: 0x49\r\n";
+    // The backup an earlier write kept stays the version before the last write.
+    const std::string theirs = "bHover: 0x48\r\n", theirsAgain = "bHover: 0x49\r\n", earlier = "bHover: 0x47\r\n";
+    const std::string backup = std::string(settingsFileName) + ".bak";
     for (const bool savesAgain : {false, true}) {
         write(settingsFileName, original);
+        write(backup, earlier);
         SettingWriteSeams seams;
         seams.replace = [&](const fs::path& file, const fs::path& replacement, const fs::path& backup) {
             write(file, theirs);
@@ -295,6 +298,37 @@ TEST_F(SettingWrite, AnotherProgramsSaveIsNeverLost) {
         EXPECT_NE(out.find("Nothing was set: another program saved"), std::string::npos) << out;
         EXPECT_EQ(out.find("changed it again since") != std::string::npos, savesAgain) << out;
         EXPECT_EQ(out.find("Set bHover"), std::string::npos) << out;
+        // Put back, their save was never replaced; saved again, the one replaced is the backup.
+        EXPECT_EQ(fileText(backup), savesAgain ? theirs : earlier) << out;
+        EXPECT_FALSE(fs::exists(backup + ".old"));
+    }
+}
+
+// An editor that saves by deleting the file and making it anew: a file
+// missing at the first look is made from the sample only when it is still
+// missing after a pause; one made meanwhile, or while the sample is
+// written, is the one set, never taken over.
+TEST_F(SettingWrite, AFileMissingForAMomentIsTheEditorsToMake) {
+    const std::string editors = "bHover: 0x48\r\nSpeed_x: 3\r\n";
+    const std::string backup = std::string(settingsFileName) + ".bak";
+    for (const bool whileMade : {false, true}) {
+        fs::remove(settingsFileName);
+        fs::remove(backup);
+        SettingWriteSeams seams;
+        int pauses = 0;
+        seams.whileMissing = [&] {
+            ++pauses;
+            if (!whileMade) write(settingsFileName, editors);
+        };
+        seams.afterRead = [&] {
+            if (whileMade && !fs::exists(settingsFileName)) write(settingsFileName, editors);
+        };
+        std::string out;
+        EXPECT_EQ(set({"bHover=F"}, out, seams), 0) << out;
+        EXPECT_EQ(pauses, 1);
+        EXPECT_EQ(fileText(settingsFileName), "bHover: 0x46\r\nSpeed_x: 3\r\n") << out;
+        EXPECT_EQ(fileText(backup), editors);
+        EXPECT_EQ(out.find("made from the sample"), std::string::npos) << out;
     }
 }
 

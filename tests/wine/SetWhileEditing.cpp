@@ -1,9 +1,11 @@
 // --set while an editor saves, under Wine: set-while-editing CHECKER.exe
-// CALLS. In the working folder, a game folder, an editor thread saves the
-// settings file every 50 ms, in turn in place (truncated, then written in
-// two parts), by a new file renamed over it, by deleting it and making it
-// anew, and in place after a pause of 400 ms with the file empty, as a slow
-// editor saves. Each save has a number of its own in Speed_y, which --set
+// CALLS [delete-and-create]. In the working folder, a game folder, an
+// editor thread saves the settings file every 50 ms, in turn in place
+// (truncated, then written in two parts), by a new file renamed over it, by
+// deleting it and making it anew, and in place after a pause of 400 ms with
+// the file empty, as a slow editor saves. With delete-and-create, every save
+// deletes the file and makes it only if no file is there (create-new): a
+// save refused because another program made the file in the gap is lost. Each save has a number of its own in Speed_y, which --set
 // never touches: before each save the editor reads the file back, and it
 // must be its last save, with at most the bHover line's value changed.
 // Meanwhile the checker runs CALLS times with --set bHover=...; each run
@@ -70,15 +72,40 @@ bool isSaveOrASetOfIt(const std::string& file, long number) {
 }
 
 struct Editor {
+    bool onlyDeleteAndCreate = false;
     std::atomic<bool> stop{false};
+    // The longest time from the name's going to the new file, in milliseconds.
+    std::atomic<unsigned long long> longestGap{0};
     std::atomic<long> saves{0}, lost{0}, failedSaves{0};
     std::string firstLoss, firstFailedSave;
     // The run of --set going on, and the one going on at the first loss.
     std::atomic<long> call{0};
     long callAtFirstLoss = -1;
 
+    // Deleted, the file is made anew as soon as its name is gone. A name
+    // that a reader still holds stays, pending deletion, until the reader
+    // closes it: Windows refuses to make it again meanwhile, while Wine
+    // makes it and then deletes the new file at that close; so wait as on
+    // Windows.
+    bool deleteAndCreate(const std::string& text, DWORD disposition) {
+        DeleteFileW(settings);
+        ULONGLONG gone = GetTickCount64();
+        for (int attempt = 0; attempt < 2000 && !nameIsGone(settings); ++attempt) {
+            Sleep(1);
+            gone = GetTickCount64();
+        }
+        const HANDLE file = openForSave(settings, disposition);
+        const unsigned long long gap = GetTickCount64() - gone;
+        if (gap > longestGap) longestGap = gap;
+        if (file == INVALID_HANDLE_VALUE) return false;
+        const bool ok = writeAll(file, text);
+        CloseHandle(file);
+        return ok;
+    }
+
     bool save(long number) {
         const std::string text = saveText(number);
+        if (onlyDeleteAndCreate) return deleteAndCreate(text, CREATE_NEW);
         switch (number % 4) {
             case 0: {
                 const HANDLE file = openForSave(settings, TRUNCATE_EXISTING);
@@ -101,20 +128,7 @@ struct Editor {
                 }
                 return false;
             }
-            case 2: {
-                // Once deleted, the file is made anew as soon as its name is
-                // gone. A name that a reader still holds stays, pending
-                // deletion, until the reader closes it: Windows refuses to
-                // make it again meanwhile, while Wine makes it and then
-                // deletes the new file at that close; so wait as on Windows.
-                DeleteFileW(settings);
-                for (int attempt = 0; attempt < 2000 && !nameIsGone(settings); ++attempt) Sleep(1);
-                const HANDLE file = openForSave(settings, CREATE_ALWAYS);
-                if (file == INVALID_HANDLE_VALUE) return false;
-                const bool ok = writeAll(file, text);
-                CloseHandle(file);
-                return ok;
-            }
+            case 2: return deleteAndCreate(text, CREATE_ALWAYS);
             default: {
                 const HANDLE file = openForSave(settings, TRUNCATE_EXISTING);
                 if (file == INVALID_HANDLE_VALUE) return false;
@@ -137,6 +151,12 @@ struct Editor {
                 }
             }
             if (!save(number)) {
+                // A create-new refused for a file made in the gap after the
+                // delete: the player's save is lost, though the file is whole.
+                if (GetLastError() == ERROR_FILE_EXISTS && lost++ == 0) {
+                    firstLoss = "save " + std::to_string(number) + " could not make the file: another program had";
+                    callAtFirstLoss = call;
+                }
                 if (failedSaves++ == 0) {
                     firstFailedSave = "save " + std::to_string(number) + " (error " + std::to_string(GetLastError()) + ")";
                 }
@@ -195,8 +215,9 @@ DWORD runChecker(const wchar_t* checker, const std::wstring& arguments, std::str
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: set-while-editing CHECKER.exe CALLS\n");
+    const bool onlyDeleteAndCreate = argc == 4 && std::wstring(argv[3]) == L"delete-and-create";
+    if (argc != 3 && !onlyDeleteAndCreate) {
+        std::fprintf(stderr, "usage: set-while-editing CHECKER.exe CALLS [delete-and-create]\n");
         return 2;
     }
     const long calls = _wtol(argv[2]);
@@ -207,6 +228,7 @@ int wmain(int argc, wchar_t** argv) {
     CloseHandle(first);
 
     Editor editor;
+    editor.onlyDeleteAndCreate = onlyDeleteAndCreate;
     std::thread editing([&editor] { editor.run(); });
     const wchar_t* keys[] = {L"F", L"G", L"0x35", L"Space"};
     long set = 0, setNothing = 0, mismatched = 0;
@@ -238,8 +260,9 @@ int wmain(int argc, wchar_t** argv) {
     editing.join();
 
     std::printf("set while editing: %ld runs of --set, %ld set, %ld set nothing, %ld whose words did not match; "
-                "%ld editor saves (%ld failed), %ld lost\n",
-                calls, set, setNothing, mismatched, editor.saves.load(), editor.failedSaves.load(), editor.lost.load());
+                "%ld editor saves (%ld failed), %ld lost; %llu ms at most without a file\n",
+                calls, set, setNothing, mismatched, editor.saves.load(), editor.failedSaves.load(), editor.lost.load(),
+                editor.longestGap.load());
     if (editor.lost > 0) {
         std::printf("first loss: %s\n", editor.firstLoss.c_str());
         // What the runs of --set around it said, for the cause.
