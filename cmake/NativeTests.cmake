@@ -106,6 +106,11 @@ add_test(NAME TestCommand.CountsEveryFailureOfEverySuite
   COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/count-tests.sh ${PROJECT_SOURCE_DIR}/tools/count-tests.sh
           ${CMAKE_BINARY_DIR}/runs/count-tests)
 
+# A run whose report cannot be written says so, with a status of its own.
+add_test(NAME SettingsCheck.SaysWhyItStoppedWhenItsReportCannotBeWritten
+  COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/checker-says-why-it-stopped.sh ${CMAKE_BINARY_DIR}/runs/stopped
+          $<TARGET_FILE:kelvanspur-settings-check>)
+
 # The contract of the cross-compiled DLL, when the test command built one.
 set(KELVANSPUR_WINDOWS_BUILD "" CACHE PATH "Build folder of the cross-compiled plug-in")
 if(KELVANSPUR_WINDOWS_BUILD)

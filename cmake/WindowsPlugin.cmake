@@ -216,6 +216,12 @@ if(KELVANSPUR_WINE_TESTS)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/open-missing)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/open-missing)
 
+  # A run whose report cannot be written says so, with a status of its own.
+  add_test(NAME SettingsCheckExe.SaysWhyItStoppedWhenItsReportCannotBeWritten
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/checker-says-why-it-stopped.sh ${CMAKE_BINARY_DIR}/runs/stopped
+            ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
+            $<TARGET_FILE:kelvanspur-settings-check>)
+
   # --set 300 times while an editor saves every 50 ms, in place, by rename,
   # by delete and create, and after a pause with the file empty: no save lost.
   add_executable(set-while-editing tests/wine/SetWhileEditing.cpp)

@@ -78,20 +78,34 @@ int outputColumns() {
     return screen.dwSize.X;
 }
 
-void writeText(StandardStream stream, std::string_view utf8) {
-    if (utf8.empty()) return;
+bool writeText(StandardStream stream, std::string_view utf8) {
+    if (utf8.empty()) return true;
     std::fflush(stream == StandardStream::output ? stdout : stderr);
     const HANDLE handle = GetStdHandle(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     DWORD mode = 0;
-    DWORD written = 0;
     if (!GetConsoleMode(handle, &mode)) {
-        WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
-        return;
+        // A pipe may take part of the text at a time.
+        while (!utf8.empty()) {
+            DWORD written = 0;
+            if (!WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) || written == 0) {
+                return false;
+            }
+            utf8.remove_prefix(written);
+        }
+        return true;
     }
     const int size = static_cast<int>(utf8.size());
     std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    std::wstring_view left(wide);
+    while (!left.empty()) {
+        DWORD written = 0;
+        if (!WriteConsoleW(handle, left.data(), static_cast<DWORD>(left.size()), &written, nullptr) || written == 0) {
+            return false;
+        }
+        left.remove_prefix(written);
+    }
+    return true;
 }
 #else
 // No window of its own closes under a native build.
@@ -101,9 +115,9 @@ int outputColumns() { return 0; }
 std::optional<ConsoleEvent> nextConsoleEvent(int) { return std::nullopt; }
 void restoreConsoleInput() {}
 
-void writeText(StandardStream stream, std::string_view utf8) {
+bool writeText(StandardStream stream, std::string_view utf8) {
     std::FILE* file = stream == StandardStream::output ? stdout : stderr;
-    std::fwrite(utf8.data(), 1, utf8.size(), file);
-    std::fflush(file);
+    const bool written = std::fwrite(utf8.data(), 1, utf8.size(), file) == utf8.size();
+    return std::fflush(file) == 0 && written;
 }
 #endif

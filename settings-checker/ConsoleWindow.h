@@ -25,8 +25,9 @@ int outputColumns();
 
 enum class StandardStream { output, error };
 // UTF-8 text: to a console as its characters, whatever the console's code
-// page; to a file or a pipe as the bytes it is.
-void writeText(StandardStream stream, std::string_view utf8);
+// page; to a file or a pipe as the bytes it is. False when not all of it
+// could be written.
+[[nodiscard]] bool writeText(StandardStream stream, std::string_view utf8);
 
 // The console's next key press or mouse event within `milliseconds` (-1:
 // no limit); mouse events are switched on at the first call.

@@ -34,6 +34,15 @@ std::string timeNow() {
     return text;
 }
 
+// The checker could not finish: its last line, on standard error, says why.
+constexpr int checkerStopped = 70;
+
+int stopped(const std::string& why) {
+    (void)writeText(StandardStream::error, "kelvanspur-settings-check stopped: " + why +
+                                               ". Run it again to see what the settings file holds now.\n");
+    return checkerStopped;
+}
+
 int run(std::vector<std::string> arguments) {
     // Asked for, or double-clicked: the window stays as a companion.
     const auto watchAt = std::find(arguments.begin(), arguments.end(), "--watch");
@@ -47,22 +56,38 @@ int run(std::vector<std::string> arguments) {
     const int status = runSettingsCheck(arguments, out, err, columns, &checked, checkerFolder());
     const bool companion = (watchAsked || ownWindow) && console.outputIsConsole && !checked.empty();
     if (!companion) {
-        writeText(StandardStream::output, out.str());
-        writeText(StandardStream::error, err.str());
+        if (!writeText(StandardStream::output, out.str())) {
+            return stopped("its report could not be written to standard output");
+        }
+        // Nowhere is left to say that this failed but the status.
+        if (!writeText(StandardStream::error, err.str())) return checkerStopped;
         if (ownWindow) waitForAKey();
         return status;
     }
-    writeText(StandardStream::error, err.str());
+    if (!writeText(StandardStream::error, err.str())) return checkerStopped;
     const std::filesystem::path file = pathOfUtf8(checked);
     const CompanionSeams seams{
         .nextEvent = nextConsoleEvent,
         .stamp = [&](FileStamp& stamp) { return stampOfFileOnDisk(file.c_str(), stamp); },
         .timeNow = timeNow,
-        .show = [](std::string_view text) { writeText(StandardStream::output, text); },
+        // The window shows the next check at the next save, whatever became of this one.
+        .show = [](std::string_view text) { (void)writeText(StandardStream::output, text); },
     };
     const int last = runCompanion(checked, columns, seams);
     restoreConsoleInput();
     return last;
+}
+
+// Every way a run ends says what happened, an exception's too.
+template <typename Body>
+int saying(const Body& body) {
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        return stopped(error.what());
+    } catch (...) {
+        return stopped("an unexpected error");
+    }
 }
 
 }  // namespace
@@ -71,10 +96,14 @@ int run(std::vector<std::string> arguments) {
 // The wide command line: a path in any script arrives whole, where the
 // narrow one would turn what the code page lacks into "?".
 int wmain(int argc, wchar_t** argv) {
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.push_back(utf8Of(std::filesystem::path(argv[i])));
-    return run(arguments);
+    return saying([&] {
+        std::vector<std::string> arguments;
+        for (int i = 1; i < argc; ++i) arguments.push_back(utf8Of(std::filesystem::path(argv[i])));
+        return run(arguments);
+    });
 }
 #else
-int main(int argc, char** argv) { return run(std::vector<std::string>(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+    return saying([&] { return run(std::vector<std::string>(argv + 1, argv + argc)); });
+}
 #endif

@@ -231,17 +231,19 @@ int wmain(int argc, wchar_t** argv) {
     editor.onlyDeleteAndCreate = onlyDeleteAndCreate;
     std::thread editing([&editor] { editor.run(); });
     const wchar_t* keys[] = {L"F", L"G", L"0x35", L"Space"};
-    long set = 0, setNothing = 0, mismatched = 0;
+    long set = 0, setNothing = 0, mismatched = 0, silentRuns = 0;
     std::string firstMismatch;
     std::vector<std::string> said;
     for (long call = 0; call < calls; ++call) {
         editor.call = call;
         std::string out;
-        // A run without output or exit status is one that Wine ended before
-        // it ran (the checker always says what it did, and a crash has a
-        // status of its own): it is made again.
+        // The checker says what it did on every path, a failed write of its
+        // report included (on standard error, with status 70): a run with
+        // no output at all is one the platform ended, no verdict, and it
+        // is made again, counted.
         DWORD status = 255;
-        for (int attempt = 0; attempt < 5 && status == 255 && out.empty(); ++attempt) {
+        for (int attempt = 0; attempt < 5 && (attempt == 0 || out.empty()); ++attempt) {
+            if (attempt > 0) ++silentRuns;
             status = runChecker(argv[1], std::wstring(L"--set bHover=") + keys[call % 4], out);
         }
         const bool saysSet = out.find("Set bHover to ") != std::string::npos;
@@ -260,9 +262,10 @@ int wmain(int argc, wchar_t** argv) {
     editing.join();
 
     std::printf("set while editing: %ld runs of --set, %ld set, %ld set nothing, %ld whose words did not match; "
-                "%ld editor saves (%ld failed), %ld lost; %llu ms at most without a file\n",
+                "%ld editor saves (%ld failed), %ld lost; %llu ms at most without a file; %ld runs that printed "
+                "nothing, made again\n",
                 calls, set, setNothing, mismatched, editor.saves.load(), editor.failedSaves.load(), editor.lost.load(),
-                editor.longestGap.load());
+                editor.longestGap.load(), silentRuns);
     if (editor.lost > 0) {
         std::printf("first loss: %s\n", editor.firstLoss.c_str());
         // What the runs of --set around it said, for the cause.
