@@ -13,7 +13,7 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/SampleSettings.h
 set(KELVANSPUR_CHECKER_GENERATED ${CMAKE_BINARY_DIR}/generated)
 # Opening a file a player names, and saying why it cannot be read.
 if(WIN32)
-  set(KELVANSPUR_FILE_ON_DISK src/settings/FileOnDiskWindows.cpp)
+  set(KELVANSPUR_FILE_ON_DISK src/settings/FileOnDiskWindows.cpp src/settings/FileProblems.cpp)
 else()
-  set(KELVANSPUR_FILE_ON_DISK src/settings/FileOnDiskPosix.cpp)
+  set(KELVANSPUR_FILE_ON_DISK src/settings/FileOnDiskPosix.cpp src/settings/FileProblems.cpp)
 endif()

@@ -196,6 +196,12 @@ if(KELVANSPUR_WINE_TESTS)
             ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> $<TARGET_FILE:hold-file>
             ${CMAKE_BINARY_DIR}/runs/held-backup)
 
+  # Another program holding the settings file and sharing it with no one.
+  add_test(NAME SettingsCheckExe.SaysAFileHeldByAnotherProgramAloneIsInUse
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/check-held-alone.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
+            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> $<TARGET_FILE:hold-file>
+            ${CMAKE_BINARY_DIR}/runs/held-alone)
+
   # An editor holding the settings file open while the checker reads it.
   add_executable(save-while-checking tests/wine/SaveWhileChecking.cpp)
   target_link_options(save-while-checking PRIVATE -municode -static -static-libgcc -static-libstdc++)
@@ -207,7 +213,7 @@ if(KELVANSPUR_WINE_TESTS)
 
   # The file functions as built for Windows, on a settings file that is not there.
   add_executable(open-missing tests/wine/OpenMissing.cpp src/settings/FileSystemWindows.cpp
-                 src/settings/FileOnDiskWindows.cpp)
+                 src/settings/FileOnDiskWindows.cpp src/settings/FileProblems.cpp)
   target_link_libraries(open-missing PRIVATE kelvanspur_settings)
   target_link_options(open-missing PRIVATE -static -static-libgcc -static-libstdc++)
   add_test(NAME FileFunctions.AMissingSettingsFileIsNoFileAndStaysSo

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,9 @@
 
 #include "ConsoleWindow.h"
 #include "CheckText.h"
+#include "FileBytes.h"
 #include "SettingsCheck.h"
+#include "settings/FileProblems.h"
 #include "VirtualKeyNames.h"
 #include "support/FakeHost.h"
 #include "support/TempDirectory.h"
@@ -748,6 +751,36 @@ TEST(SettingsChecker, JsonNamesEachUnreadableFileAndEachFindingByItsCode) {
         }
         EXPECT_NE(std::find(codes.begin(), codes.end(), c.code), codes.end()) << c.what << ": no " << c.code << " in\n"
                                                                                << run.out;
+    }
+}
+
+// Where the test command cannot make the cause (running as root, every
+// file is readable), the system's error on opening the file gives its
+// code: Windows' numbers as winerror.h writes them, and POSIX's.
+TEST(SettingsChecker, JsonNamesTheCodeOfEachErrorOnOpening) {
+    const struct {
+        FileProblem problem;
+        const char* what;
+        const char* code;
+    } cases[] = {
+        {problemOfWindowsError(2), "ERROR_FILE_NOT_FOUND", "notThere"},
+        {problemOfWindowsError(3), "ERROR_PATH_NOT_FOUND", "notThere"},
+        {problemOfWindowsError(5), "ERROR_ACCESS_DENIED", "accessDenied"},
+        {problemOfWindowsError(32), "ERROR_SHARING_VIOLATION", "inUse"},
+        {problemOfWindowsError(33), "ERROR_LOCK_VIOLATION", "inUse"},
+        {problemOfWindowsError(53), "ERROR_BAD_NETPATH", "notThere"},
+        {problemOfWindowsError(67), "ERROR_BAD_NET_NAME", "notThere"},
+        {problemOfWindowsError(123), "ERROR_INVALID_NAME", "notThere"},
+        {problemOfWindowsError(1117), "ERROR_IO_DEVICE", "unreadable"},
+        {problemOfPosixError(EACCES), "EACCES", "accessDenied"},
+        {problemOfPosixError(EPERM), "EPERM", "accessDenied"},
+        {problemOfPosixError(ENOENT), "ENOENT", "notThere"},
+        {problemOfPosixError(EIO), "EIO", "unreadable"},
+    };
+    for (const auto& c : cases) {
+        const SettingsCheck check = checkSettingsBytes("Kelvanspur_by_MUSKATI.ini", FileBytes{.problem = c.problem});
+        EXPECT_EQ(check.exitStatus(), 2) << c.what;
+        EXPECT_EQ(nlohmann::json::parse(describeJson(check))["code"], c.code) << c.what;
     }
 }
 

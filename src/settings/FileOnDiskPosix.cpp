@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileProblems.h"
 #include "FileSystem.h"
 #include "PosixFiles.h"
 
@@ -16,14 +17,8 @@ FileOpening notOpened(FileProblem problem, unsigned long systemError = 0) {
 }
 
 FileOpening failure(int error) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-        case ENAMETOOLONG: return notOpened(FileProblem::missing);
-        case EACCES:
-        case EPERM: return notOpened(FileProblem::accessDenied);
-        default: return notOpened(FileProblem::unreadable, static_cast<unsigned long>(error));
-    }
+    const FileProblem problem = problemOfPosixError(error);
+    return notOpened(problem, problem == FileProblem::unreadable ? static_cast<unsigned long>(error) : 0);
 }
 
 FileProblem problemOf(const struct stat& status) {

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "FileProblems.h"
 #include "FileSystem.h"
 #include "WindowsFileStamp.h"
 
@@ -9,18 +10,15 @@ FileOpening notOpened(FileProblem problem, unsigned long systemError = 0) {
     return FileOpening{.handle = noFile, .problem = problem, .systemError = systemError};
 }
 
+static_assert(windowsError::fileNotFound == ERROR_FILE_NOT_FOUND && windowsError::pathNotFound == ERROR_PATH_NOT_FOUND &&
+              windowsError::accessDenied == ERROR_ACCESS_DENIED &&
+              windowsError::sharingViolation == ERROR_SHARING_VIOLATION &&
+              windowsError::lockViolation == ERROR_LOCK_VIOLATION && windowsError::badNetPath == ERROR_BAD_NETPATH &&
+              windowsError::badNetName == ERROR_BAD_NET_NAME && windowsError::invalidName == ERROR_INVALID_NAME);
+
 FileOpening failure(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME:
-        case ERROR_BAD_NETPATH:
-        case ERROR_BAD_NET_NAME: return notOpened(FileProblem::missing);
-        case ERROR_ACCESS_DENIED: return notOpened(FileProblem::accessDenied);
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION: return notOpened(FileProblem::inUse);
-        default: return notOpened(FileProblem::unreadable, error);
-    }
+    const FileProblem problem = problemOfWindowsError(error);
+    return notOpened(problem, problem == FileProblem::unreadable ? error : 0);
 }
 
 // Windows turns a device name anywhere in a path (COM1, AUX, CON, NUL,
