@@ -222,6 +222,13 @@ if(KELVANSPUR_WINE_TESTS)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/open-missing)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/open-missing)
 
+  # Every key the checker names is the code <windows.h> gives it.
+  add_executable(key-names tests/wine/KeyNames.cpp)
+  target_link_libraries(key-names PRIVATE settings_checker)
+  target_link_options(key-names PRIVATE -static -static-libgcc -static-libstdc++)
+  add_test(NAME SettingsCheckExe.NamesEveryKeyByTheCodeWindowsGivesIt
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:key-names>)
+
   # A run whose report cannot be written says so, with a status of its own.
   add_test(NAME SettingsCheckExe.SaysWhyItStoppedWhenItsReportCannotBeWritten
     COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/checker-says-why-it-stopped.sh ${CMAKE_BINARY_DIR}/runs/stopped
