@@ -211,6 +211,23 @@ if(KELVANSPUR_WINE_TESTS)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/save-while-checking)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/save-while-checking)
 
+  # The file functions as built for Windows, on paths that are no file on
+  # disk: each refused, never read, as reading COM1 would block for good.
+  add_executable(open-devices tests/wine/OpenDevices.cpp src/settings/FileSystemWindows.cpp
+                 src/settings/FileOnDiskWindows.cpp src/settings/FileProblems.cpp)
+  target_link_libraries(open-devices PRIVATE kelvanspur_settings)
+  target_link_options(open-devices PRIVATE -static -static-libgcc -static-libstdc++)
+  add_test(NAME FileFunctions.ADeviceIsNeverOpenedAsASettingsFile
+    COMMAND ${checker} 0 "devices: each refused, and a drive's file read" ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
+            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:open-devices>
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/open-devices)
+  set_tests_properties(FileFunctions.ADeviceIsNeverOpenedAsASettingsFile PROPERTIES TIMEOUT 300)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/open-devices)
+  file(CREATE_LINK /dev/null ${CMAKE_BINARY_DIR}/runs/open-devices/null-device.ini SYMBOLIC)
+  if(NOT EXISTS ${CMAKE_BINARY_DIR}/runs/open-devices/fifo.ini)
+    execute_process(COMMAND mkfifo ${CMAKE_BINARY_DIR}/runs/open-devices/fifo.ini COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+
   # The file functions as built for Windows, on a settings file that is not there.
   add_executable(open-missing tests/wine/OpenMissing.cpp src/settings/FileSystemWindows.cpp
                  src/settings/FileOnDiskWindows.cpp src/settings/FileProblems.cpp)

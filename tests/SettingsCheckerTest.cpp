@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +14,9 @@
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ConsoleWindow.h"
 #include "CheckText.h"
@@ -752,6 +756,26 @@ TEST(SettingsChecker, JsonNamesEachUnreadableFileAndEachFindingByItsCode) {
         EXPECT_NE(std::find(codes.begin(), codes.end(), c.code), codes.end()) << c.what << ": no " << c.code << " in\n"
                                                                                << run.out;
     }
+}
+
+// A FIFO that takes the file's place after the checker looked at it is
+// refused once opened, never waited on: no program writes to it here, so
+// an open that waits never returns. Only a hang reaches the bound, after
+// which the FIFO is opened for writing to let the open go.
+TEST(SettingsChecker, AFifoInTheFilesPlaceAfterTheLookNeverBlocks) {
+    TempDirectory directory;
+    ASSERT_EQ(::mkfifo("fifo.ini", 0600), 0);
+    auto opening = std::async(std::launch::async, [] { return openAfterTheLook("fifo.ini"); });
+    if (opening.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+        ADD_FAILURE() << "the open waits for a program to write to the FIFO";
+        const int writer = ::open("fifo.ini", O_WRONLY);
+        opening.wait();
+        ::close(writer);
+    }
+    const FileOpening opened = opening.get();
+    EXPECT_EQ(opened.problem, FileProblem::device);
+    EXPECT_EQ(opened.handle, noFile);
+    if (opened.handle != noFile) closeFile(opened.handle);
 }
 
 // Where the test command cannot make the cause (running as root, every

@@ -21,6 +21,8 @@ FileOpening failure(DWORD error) {
     return notOpened(problem, problem == FileProblem::unreadable ? error : 0);
 }
 
+}  // namespace
+
 // Windows turns a device name anywhere in a path (COM1, AUX, CON, NUL,
 // PRN, LPT1, also as "C:\Game\COM1.ini") into \\.\COM1, and the same prefix
 // names pipes and other devices; only \\.\C:\ is a drive.
@@ -32,13 +34,15 @@ bool namesADevice(const wchar_t* path) {
     return !drive;
 }
 
-}  // namespace
-
 FileOpening openFileOnDisk(const wchar_t* path) {
     if (namesADevice(path)) return notOpened(FileProblem::device);
     const DWORD attributes = GetFileAttributesW(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return failure(GetLastError());
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return notOpened(FileProblem::folder);
+    return openAfterTheLook(path);
+}
+
+FileOpening openAfterTheLook(const wchar_t* path) {
     // The plug-in's sharing: an editor may rewrite, replace or delete the
     // file while it is read.
     const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

@@ -54,6 +54,15 @@ struct FileOpening {
 // delete. A device or a pipe (COM1, CON, NUL, \\.\pipe\...) is never
 // opened, as reading one can block for good; nor is a folder.
 [[nodiscard]] FileOpening openFileOnDisk(const SystemPathChar* path);
+// The open of openFileOnDisk once its look at the path found a file: what
+// took the file's place since, a device or a pipe, is refused once opened,
+// and never waited on.
+[[nodiscard]] FileOpening openAfterTheLook(const SystemPathChar* path);
+#ifdef _WIN32
+// Whether Windows makes a device path of `path` (a device name anywhere in
+// it, COM1 as "C:\Game\COM1.ini" too, or \\.\ before anything but a drive).
+[[nodiscard]] bool namesADevice(const wchar_t* path);
+#endif
 // The full path the system makes of `path` (a device as \\.\COM1).
 [[nodiscard]] std::basic_string<SystemPathChar> fullPathOf(const SystemPathChar* path);
 // As stampOf, for a path of the system's own kind.

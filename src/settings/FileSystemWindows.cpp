@@ -6,7 +6,14 @@ FileHandle openForReading(const char* path) {
     // file while the game has it open.
     const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    return file == INVALID_HANDLE_VALUE ? noFile : reinterpret_cast<FileHandle>(file);
+    if (file == INVALID_HANDLE_VALUE) return noFile;
+    // A device or a pipe in the file's place (a link to one) could block the
+    // game's script on its first read.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return noFile;
+    }
+    return reinterpret_cast<FileHandle>(file);
 }
 
 long readFrom(FileHandle file, char* buffer, std::size_t size) {
