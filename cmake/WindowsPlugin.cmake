@@ -196,6 +196,12 @@ if(KELVANSPUR_WINE_TESTS)
             ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> $<TARGET_FILE:hold-file>
             ${CMAKE_BINARY_DIR}/runs/held-backup)
 
+  # The settings file under its name in another case, as Windows opens it.
+  add_test(NAME SettingsCheckExe.TakesTheSettingsFileInAnyCase
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/name-in-any-case.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
+            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check>
+            ${CMAKE_BINARY_DIR}/runs/name-in-any-case)
+
   # Another program holding the settings file and sharing it with no one.
   add_test(NAME SettingsCheckExe.SaysAFileHeldByAnotherProgramAloneIsInUse
     COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/check-held-alone.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
