@@ -41,9 +41,13 @@ add_library(unit_test_objects OBJECT
   tests/ReaderDifferentialTest.cpp
   tests/ContentHashTest.cpp
   tests/SettingSequenceTest.cpp
+  tests/LiveJudgeTest.cpp
+  host-standin/LiveJudge.cpp
 )
 target_link_libraries(unit_test_objects PRIVATE kelvanspur_logic fake_host settings_checker
                       nlohmann_json::nlohmann_json rapidcheck GTest::gtest)
+# The host stand-in's live-edit judge, plain C++ among its Windows files.
+target_include_directories(unit_test_objects PRIVATE ${PROJECT_SOURCE_DIR}/host-standin)
 # Windows' own list of virtual-key constants, as mingw-w64 ships it: the
 # checker's key names are tested against it.
 find_file(WINDOWS_WINUSER_HEADER winuser.h PATHS /usr/share/mingw-w64/include NO_DEFAULT_PATH)

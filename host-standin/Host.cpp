@@ -174,6 +174,9 @@ void scriptFiberMain(void*) {
 }  // namespace
 
 void runScriptStep() {
+    // A key counts as polled only in the step that polled it.
+    host.firstKeyPolled = -1;
+    host.lastKeyPolled = -1;
     if (host.scriptFiber == nullptr) {
         host.scriptFiber = CreateFiber(1 << 20, scriptFiberMain, nullptr);
     }

@@ -11,18 +11,12 @@
 
 #include "WindowsHeaders.h"
 
+#include "LiveJudge.h"
+
 #include <atomic>
 #include <string>
 
-struct LiveEdits {
-    // The scenario's own file, before the editor's first save.
-    static constexpr int firstCode = 0x41;
-    // The editor's versions: 0x1000, 0x1001, ... (four digits each, so that
-    // no version is as long as the half-written part below).
-    static constexpr int versionBase = 0x1000;
-    static constexpr long maxRounds = 30000;
-    // "bHover: 0x8000004", the first part of the failing "bHover: 0x80000041".
-    static constexpr int halfWrittenCode = 0x8000004;
+struct LiveEdits : LiveVersions {
     explicit LiveEdits(long rounds) : rounds(rounds) {}
     const long rounds;
     std::atomic<bool> stop{false};      // the runner gives up
@@ -45,14 +39,6 @@ struct LiveEdits {
     std::atomic<unsigned long> lastError{0};
     int fileCode = firstCode;  // the version the file holds; the editor thread's own
     long versionsMade = 0;     // the editor thread's own
-
-    static bool isVersionCode(int code) {
-        return code == firstCode || (code >= versionBase && code < versionBase + 2 * maxRounds);
-    }
-    // Versions of the same size: the speed lines go by the hover key's parity.
-    static bool sameSize(int code, int other) {
-        return code >= versionBase && other >= versionBase && code % 2 == other % 2;
-    }
 
     // The editor thread: edits for `rounds` rounds, or until stop is set.
     void run();

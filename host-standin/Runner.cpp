@@ -97,6 +97,7 @@ bool playFrame(Run& run, int frame, const std::function<void()>& beforeStep = {}
     run.framesRun = frame + 1;
     host.nowMs = frame * frameMs;
     playEvents(run, frame);
+    // A frame whose script sleeps polls no key.
     host.activity = {};
     host.lastKeyPolled = -1;
     host.firstKeyPolled = -1;
@@ -177,67 +178,17 @@ void soak(Run& run) {
 }
 
 // What the passes of a live-edit run used, against what the file held.
-struct LivePasses {
-    long passes = 0, stable = 0, halfWritten = 0, misread = 0;
-    int lastWholeCode = -1;  // none yet
-    unsigned stableGeneration = 0;
-    long passesSinceTheFileStood = 0;
-    std::string firstMisread;
-};
-
-// The file around one pass.
-struct FileDuringPass {
-    bool stable;  // no change began or ended during the pass
-    int stableCode;
-    unsigned generation;
-    int newestCode;
-};
-
-// Each pass uses the hover key of one whole version of the file, never one
-// older than a pass before it used nor newer than the editor has made, or
-// the half-written one while a save is under way. A pass that ran while the
-// file stood still uses that version's, or, when its hover key fails, that
-// of the version before the save; or for the first passes a version of the
-// same size, which within one tick of the file system's clock has the same
-// stamp.
-void judgeLivePass(LivePasses& live, const FileDuringPass& file) {
-    ++live.passes;
-    const int used = host.lastKeyPolled;
-    const bool halfWritten = used == LiveEdits::halfWrittenCode;
-    live.halfWritten += halfWritten;
-    if (file.stable) {
-        ++live.stable;
-        live.passesSinceTheFileStood = file.generation == live.stableGeneration ? live.passesSinceTheFileStood + 1 : 1;
-        live.stableGeneration = file.generation;
-    }
-    const bool whole = LiveEdits::isVersionCode(used) && used <= file.newestCode && used >= live.lastWholeCode;
-    const bool sameStamp =
-        LiveEdits::sameSize(used, file.stableCode) && live.passesSinceTheFileStood <= settingsReadAtLeastEvery;
-    // Until its first read of the file gets through, the plug-in has its built-in values.
-    const bool builtIn = live.lastWholeCode < 0 && used == shippedSettings().hoverKey;
-    const bool right =
-        file.stable ? used == file.stableCode || (whole && sameStamp) : whole || halfWritten || builtIn;
-    if (!right && live.misread++ == 0) {
-        live.firstMisread = "pass " + std::to_string(live.passes) + " used hover key " + std::to_string(used) +
-                            (file.stable ? " while the file held " + std::to_string(file.stableCode)
-                                         : " while the file changed") +
-                            (live.lastWholeCode < 0 ? "" : ", after a pass had used " + std::to_string(live.lastWholeCode));
-    }
-    if (whole) live.lastWholeCode = used;
-}
-
 // The editor has stopped: the file now stands, and what is in force is its
 // hover key, or that of the version before it when it fails.
 void checkLastSaveStands(Run& run, const LiveEdits& edits) {
+    std::optional<int> polled;
     for (int frame = run.framesRun; frame < run.framesRun + 3 && !host.scriptEnded; ++frame) {
         host.nowMs = frame * frameMs;
-        host.lastKeyPolled = -1;
-        if (host.wakeAtMs <= host.nowMs + 0.001) runScriptStep();
+        if (host.wakeAtMs > host.nowMs + 0.001) continue;
+        runScriptStep();
+        if (host.lastKeyPolled >= 0) polled = host.lastKeyPolled;
     }
-    if (host.lastKeyPolled != edits.stableCode) {
-        run.failures.push_back("after the last save the plug-in used hover key " + std::to_string(host.lastKeyPolled) +
-                               ", not " + std::to_string(edits.stableCode.load()));
-    }
+    if (const auto failure = lastSaveFailure(polled, edits.stableCode)) run.failures.push_back(*failure);
 }
 
 void reportLiveEdits(Run& run, const LiveEdits& edits, const LivePasses& live, double seconds) {
@@ -302,10 +253,12 @@ void liveEditRun(Run& run) {
             while (edits.halfWritten != LiveEdits::HalfWritten::no) Sleep(0);
         }
         ++edits.passes;
-        judgeLivePass(live, {.stable = stableBefore >= 0 && edits.generation == generationBefore,
-                             .stableCode = stableBefore,
-                             .generation = generationBefore,
-                             .newestCode = edits.newestCode});
+        judgeLivePass(live,
+                      {.stable = stableBefore >= 0 && edits.generation == generationBefore,
+                       .stableCode = stableBefore,
+                       .generation = generationBefore,
+                       .newestCode = edits.newestCode},
+                      host.lastKeyPolled >= 0 ? std::optional<int>(host.lastKeyPolled) : std::nullopt);
         // The editor's thread gets the processor whenever it lags far behind,
         // however busy the machine is.
         if (edits.generation != lastGeneration) {
