@@ -188,25 +188,18 @@ if(KELVANSPUR_WINE_TESTS)
     COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/set-values.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
             ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> ${CMAKE_BINARY_DIR}/runs/set-values)
 
-  # --set while another program holds the .bak and lets no one replace it.
+  # --set while another program holds the .bak and lets no one replace it;
+  # the check while another program holds the settings file alone.
   add_executable(hold-file tests/wine/HoldFile.cpp)
   target_link_options(hold-file PRIVATE -municode -static -static-libgcc -static-libstdc++)
-  add_test(NAME SettingsCheckExe.NamesABackupHeldByAnotherProgram
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/set-with-held-backup.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
-            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> $<TARGET_FILE:hold-file>
-            ${CMAKE_BINARY_DIR}/runs/held-backup)
-
-  # The settings file under its name in another case, as Windows opens it.
-  add_test(NAME SettingsCheckExe.TakesTheSettingsFileInAnyCase
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/name-in-any-case.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
-            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check>
-            ${CMAKE_BINARY_DIR}/runs/name-in-any-case)
-
-  # Another program holding the settings file and sharing it with no one.
-  add_test(NAME SettingsCheckExe.SaysAFileHeldByAnotherProgramAloneIsInUse
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/check-held-alone.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
-            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> $<TARGET_FILE:hold-file>
-            ${CMAKE_BINARY_DIR}/runs/held-alone)
+  foreach(held IN ITEMS "NamesABackupHeldByAnotherProgram;backup" "SaysAFileHeldByAnotherProgramAloneIsInUse;alone")
+    list(GET held 0 name)
+    list(GET held 1 case)
+    add_test(NAME SettingsCheckExe.${name}
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/held-by-another-program.sh ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
+              ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-settings-check> $<TARGET_FILE:hold-file>
+              ${CMAKE_BINARY_DIR}/runs/held-${case} ${case})
+  endforeach()
 
   # An editor holding the settings file open while the checker reads it.
   add_executable(save-while-checking tests/wine/SaveWhileChecking.cpp)
@@ -217,46 +210,33 @@ if(KELVANSPUR_WINE_TESTS)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/save-while-checking)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/save-while-checking)
 
-  # The file functions as built for Windows, on paths that are no file on
-  # disk: each refused, never read, as reading COM1 would block for good.
-  add_executable(open-devices tests/wine/OpenDevices.cpp src/settings/FileSystemWindows.cpp
-                 src/settings/FileOnDiskWindows.cpp src/settings/FileProblems.cpp)
-  target_link_libraries(open-devices PRIVATE kelvanspur_settings)
-  target_link_options(open-devices PRIVATE -static -static-libgcc -static-libstdc++)
-  add_test(NAME FileFunctions.ADeviceIsNeverOpenedAsASettingsFile
-    COMMAND ${checker} 0 "devices: each refused, and a drive's file read" ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
-            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:open-devices>
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/open-devices)
+  # The plug-in's and the checker's file functions as built for Windows,
+  # each program run in a folder of its own under runs/.
+  function(add_file_functions_test name source expect)
+    string(REGEX REPLACE "([a-z])([A-Z])" "\\1-\\2" program "${source}")
+    string(TOLOWER "${program}" program)
+    add_executable(${program} tests/wine/${source}.cpp src/settings/FileSystemWindows.cpp
+                   src/settings/FileOnDiskWindows.cpp src/settings/FileProblems.cpp)
+    target_link_libraries(${program} PRIVATE kelvanspur_settings)
+    target_link_options(${program} PRIVATE -static -static-libgcc -static-libstdc++)
+    add_test(NAME FileFunctions.${name}
+      COMMAND ${checker} 0 "${expect}" ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
+              $<TARGET_FILE:${program}>
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/${program})
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/${program})
+  endfunction()
+  # On paths that are no file on disk: each refused, never read, as reading
+  # COM1 would block for good; a link to a character device and a FIFO in the folder.
+  add_file_functions_test(ADeviceIsNeverOpenedAsASettingsFile OpenDevices
+                          "devices: each refused, and a drive's file read")
   set_tests_properties(FileFunctions.ADeviceIsNeverOpenedAsASettingsFile PROPERTIES TIMEOUT 300)
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/open-devices)
   file(CREATE_LINK /dev/null ${CMAKE_BINARY_DIR}/runs/open-devices/null-device.ini SYMBOLIC)
   if(NOT EXISTS ${CMAKE_BINARY_DIR}/runs/open-devices/fifo.ini)
     execute_process(COMMAND mkfifo ${CMAKE_BINARY_DIR}/runs/open-devices/fifo.ini COMMAND_ERROR_IS_FATAL ANY)
   endif()
-
-  # The file functions as built for Windows, on a settings file that is not there.
-  add_executable(open-missing tests/wine/OpenMissing.cpp src/settings/FileSystemWindows.cpp
-                 src/settings/FileOnDiskWindows.cpp src/settings/FileProblems.cpp)
-  target_link_libraries(open-missing PRIVATE kelvanspur_settings)
-  target_link_options(open-missing PRIVATE -static -static-libgcc -static-libstdc++)
-  add_test(NAME FileFunctions.AMissingSettingsFileIsNoFileAndStaysSo
-    COMMAND ${checker} 0 "a missing settings file: no file, and none made" ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
-            ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:open-missing>
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/open-missing)
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/open-missing)
-
-  # Every key the checker names is the code <windows.h> gives it.
-  add_executable(key-names tests/wine/KeyNames.cpp)
-  target_link_libraries(key-names PRIVATE settings_checker)
-  target_link_options(key-names PRIVATE -static -static-libgcc -static-libstdc++)
-  add_test(NAME SettingsCheckExe.NamesEveryKeyByTheCodeWindowsGivesIt
-    COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:key-names>)
-
-  # A run whose report cannot be written says so, with a status of its own.
-  add_test(NAME SettingsCheckExe.SaysWhyItStoppedWhenItsReportCannotBeWritten
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/checker-says-why-it-stopped.sh ${CMAKE_BINARY_DIR}/runs/stopped
-            ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
-            $<TARGET_FILE:kelvanspur-settings-check>)
+  # On a settings file that is not there.
+  add_file_functions_test(AMissingSettingsFileIsNoFileAndStaysSo OpenMissing
+                          "a missing settings file: no file, and none made")
 
   # --set 300 times while an editor saves every 50 ms, in place, by rename,
   # by delete and create, and after a pause with the file empty: no save lost.

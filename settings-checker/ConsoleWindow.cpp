@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #include "WindowsHeaders.h"
@@ -78,34 +79,37 @@ int outputColumns() {
     return screen.dwSize.X;
 }
 
+namespace {
+
+// A pipe or a console may take part of the text at a time.
+template <typename Char, typename Write>
+bool writeWhole(std::basic_string_view<Char> text, const Write& write) {
+    while (!text.empty()) {
+        DWORD written = 0;
+        if (!write(text.data(), static_cast<DWORD>(text.size()), &written) || written == 0) return false;
+        text.remove_prefix(written);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool writeText(StandardStream stream, std::string_view utf8) {
     if (utf8.empty()) return true;
     std::fflush(stream == StandardStream::output ? stdout : stderr);
     const HANDLE handle = GetStdHandle(stream == StandardStream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     DWORD mode = 0;
     if (!GetConsoleMode(handle, &mode)) {
-        // A pipe may take part of the text at a time.
-        while (!utf8.empty()) {
-            DWORD written = 0;
-            if (!WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr) || written == 0) {
-                return false;
-            }
-            utf8.remove_prefix(written);
-        }
-        return true;
+        return writeWhole(utf8, [&](const char* text, DWORD size, DWORD* written) {
+            return WriteFile(handle, text, size, written, nullptr);
+        });
     }
     const int size = static_cast<int>(utf8.size());
     std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-    std::wstring_view left(wide);
-    while (!left.empty()) {
-        DWORD written = 0;
-        if (!WriteConsoleW(handle, left.data(), static_cast<DWORD>(left.size()), &written, nullptr) || written == 0) {
-            return false;
-        }
-        left.remove_prefix(written);
-    }
-    return true;
+    return writeWhole(std::wstring_view(wide), [&](const wchar_t* text, DWORD size, DWORD* written) {
+        return WriteConsoleW(handle, text, size, written, nullptr);
+    });
 }
 #else
 // No window of its own closes under a native build.
