@@ -68,11 +68,11 @@ build_native() {
     cmake --build "$build/native" -j "$jobs"
 }
 
-# The unit and heap tests again under AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer.
+# The unit and heap tests, and the checker that a test runs, again under
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 build_sanitized() {
     cmake -S "$root" -B "$build/native-sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANSPUR_SANITIZE=ON >/dev/null
-    cmake --build "$build/native-sanitized" -j "$jobs" --target unit_tests heap_tests
+    cmake --build "$build/native-sanitized" -j "$jobs" --target unit_tests heap_tests kelvanspur-settings-check
 }
 
 build_fuzz() {
