@@ -239,22 +239,30 @@ if(KELVANSPUR_WINE_TESTS)
                           "a missing settings file: no file, and none made")
 
   # --set 300 times while an editor saves every 50 ms, in place, by rename,
-  # by delete and create, and after a pause with the file empty: no save lost.
+  # by delete and create, and after a pause with the file empty; and while
+  # an editor saves only by deleting the file and making it with
+  # create-new, which fails once another program made the file in the gap.
+  # No save lost.
   add_executable(set-while-editing tests/wine/SetWhileEditing.cpp)
   target_link_options(set-while-editing PRIVATE -municode -static -static-libgcc -static-libstdc++)
-  # The test command runs the short race; scripts/flake-check.sh the long
-  # one too (label "long").
-  foreach(race IN ITEMS "Short;60" "Long;300")
-    list(GET race 0 length)
+  # The test command runs the short races; scripts/flake-check.sh the long
+  # ones too (label "long").
+  foreach(race IN ITEMS "Short;60;" "Long;300;" "DeleteAndCreate.Short;60;delete-and-create"
+                        "DeleteAndCreate.Long;300;delete-and-create")
+    list(GET race 0 name)
     list(GET race 1 calls)
-    add_test(NAME SettingsCheckExe.NeverLosesAnEditorsSave.${length}
+    list(GET race 2 editor)
+    string(REPLACE "." "-" folder "set-while-editing-${name}")
+    add_test(NAME SettingsCheckExe.NeverLosesAnEditorsSave.${name}
       COMMAND ${checker} 0 "[^0-9]0 whose words did not match; .*, 0 lost" ${PROJECT_SOURCE_DIR}/tools/wine-run.sh
               ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:set-while-editing> $<TARGET_FILE:kelvanspur-settings-check>
-              ${calls}
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/set-while-editing-${length})
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/set-while-editing-${length})
+              ${calls} ${editor}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/runs/${folder})
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/runs/${folder})
+    if(name MATCHES "Long$")
+      set_tests_properties(SettingsCheckExe.NeverLosesAnEditorsSave.${name} PROPERTIES LABELS long)
+    endif()
   endforeach()
-  set_tests_properties(SettingsCheckExe.NeverLosesAnEditorsSave.Long PROPERTIES LABELS long)
 
   # Endurance: 100,000 frames with a grab, a throw and a carry every ten
   # seconds, the plug-in's heap the same at the end as after frame 1000; and

@@ -4,7 +4,7 @@
 # [RUNS]. The cores are the first two this script may use (so under taskset,
 # two of those it was given); the tests and the load share them, as on a
 # small machine that does other work. Each run is every test of the Windows
-# build that the test command runs; after the runs, the long race of --set
+# build that the test command runs; after the runs, the long races of --set
 # against an editor, three times. A test that fails here depends on the machine's
 # speed or load.
 set -euo pipefail
@@ -29,8 +29,8 @@ for run in $(seq 1 "$runs"); do
         grep -E "\*\*\*|FAIL" "$log" || true
     fi
 done
-# The long race, three times: 300 runs of --set each against an editor that
-# saves every way.
+# The long races, three times: 300 runs of --set each against an editor that
+# saves every way, and against one that deletes the file and makes it anew.
 for race in 1 2 3; do
     log="$build/windows/flake-run-long-$race.log"
     if (cd "$build/windows" && taskset -c "$cores" ctest -L long -V >"$log" 2>&1); then

@@ -323,26 +323,28 @@ void settleBackup(const WritePaths& paths) {
     }
 }
 
+// Whether the file stays missing for missingFilePause, looked at all along.
+bool staysMissing(const WritePaths& paths, const SettingWriteSeams& seams) {
+    for (auto waited = std::chrono::milliseconds(0); waited < missingFilePause; waited += missingFileLook) {
+        seams.whileMissing();
+        FileStamp stamp;
+        if (stampOfFileOnDisk(paths.file.c_str(), stamp) != StampResult::missing) return false;
+    }
+    return true;
+}
+
 // Reads, edits and replaces until the version replaced is the one read:
 // a save by another program meanwhile starts it over. The exit status when
 // nothing was written.
 std::optional<int> writeEdited(const WritePaths& paths, Versions& versions, const std::vector<SettingValue>& values,
                                const SettingWriteSeams& seams, std::ostream& out) {
-    bool missingAtTheLastLook = false;
     for (int attempt = 0; attempt < 6; ++attempt) {
         // The stamp before the read: a save during the read changes it.
         const FileStamp stamp = currentStamp(paths.file);
         if (const std::optional<std::string> why = readVersionBefore(paths, versions)) return refuse(out, *why);
-        // Made at the first look, the file could take the name an editor is
-        // about to save under: it is made only when the next look finds it
-        // missing too.
-        if (!versions.created) {
-            missingAtTheLastLook = false;
-        } else if (!missingAtTheLastLook) {
-            missingAtTheLastLook = true;
-            seams.whileMissing();
-            continue;
-        }
+        // Made at once, the file could take the name an editor is about to
+        // save under: one that appears meanwhile is the one to set.
+        if (versions.created && !staysMissing(paths, seams)) continue;
         if (!versions.created) {
             if (const std::optional<std::string> why = setBackupAside(paths)) return refuse(out, *why);
         }

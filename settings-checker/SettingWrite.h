@@ -17,16 +17,18 @@
 #include "SettingsCheck.h"
 
 // An editor that saves by deleting the file and making it anew leaves no
-// file for a moment: a file found missing is looked for again after this
-// pause, and made from the sample only when it is still missing.
+// file for a moment: a file found missing is looked for again and again
+// for this long, a look each missingFileLook, and made from the sample
+// only when it stayed missing all along.
 inline constexpr std::chrono::milliseconds missingFilePause{500};
+inline constexpr std::chrono::milliseconds missingFileLook{10};
 
-// Where a test steps in: the pause before a missing file is looked for
-// again, after the file is read, the step that puts the new version in the
+// Where a test steps in: the wait before each look again at a missing
+// file, after the file is read, the step that puts the new version in the
 // old one's place and keeps the old one as the backup, and the read-back
 // afterwards.
 struct SettingWriteSeams {
-    std::function<void()> whileMissing = [] { std::this_thread::sleep_for(missingFilePause); };
+    std::function<void()> whileMissing = [] { std::this_thread::sleep_for(missingFileLook); };
     std::function<void()> afterRead = [] {};
     std::function<std::error_code(const std::filesystem::path& file, const std::filesystem::path& replacement,
                                   const std::filesystem::path& backup)>

@@ -305,8 +305,8 @@ TEST_F(SettingWrite, AnotherProgramsSaveIsNeverLost) {
 }
 
 // An editor that saves by deleting the file and making it anew: a file
-// missing at the first look is made from the sample only when it is still
-// missing after a pause; one made meanwhile, or while the sample is
+// missing at the first look is made from the sample only when it stays
+// missing all through a pause; one made meanwhile, or while the sample is
 // written, is the one set, never taken over.
 TEST_F(SettingWrite, AFileMissingForAMomentIsTheEditorsToMake) {
     const std::string editors = "bHover: 0x48\r\nSpeed_x: 3\r\n";
@@ -315,17 +315,17 @@ TEST_F(SettingWrite, AFileMissingForAMomentIsTheEditorsToMake) {
         fs::remove(settingsFileName);
         fs::remove(backup);
         SettingWriteSeams seams;
-        int pauses = 0;
+        int looks = 0;
         seams.whileMissing = [&] {
-            ++pauses;
-            if (!whileMade) write(settingsFileName, editors);
+            // Made at the fifth look again, or after the last one.
+            if (++looks == 5 && !whileMade) write(settingsFileName, editors);
         };
         seams.afterRead = [&] {
             if (whileMade && !fs::exists(settingsFileName)) write(settingsFileName, editors);
         };
         std::string out;
         EXPECT_EQ(set({"bHover=F"}, out, seams), 0) << out;
-        EXPECT_EQ(pauses, 1);
+        EXPECT_EQ(looks, whileMade ? missingFilePause / missingFileLook : 5);
         EXPECT_EQ(fileText(settingsFileName), "bHover: 0x46\r\nSpeed_x: 3\r\n") << out;
         EXPECT_EQ(fileText(backup), editors);
         EXPECT_EQ(out.find("made from the sample"), std::string::npos) << out;

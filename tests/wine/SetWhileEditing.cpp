@@ -4,8 +4,9 @@
 // (truncated, then written in two parts), by a new file renamed over it, by
 // deleting it and making it anew, and in place after a pause of 400 ms with
 // the file empty, as a slow editor saves. With delete-and-create, every save
-// deletes the file and makes it only if no file is there (create-new): a
-// save refused because another program made the file in the gap is lost. Each save has a number of its own in Speed_y, which --set
+// deletes the file and, 20 ms later, makes it only if no file is there
+// (create-new): a save refused because another program made the file in
+// the gap is lost. Each save has a number of its own in Speed_y, which --set
 // never touches: before each save the editor reads the file back, and it
 // must be its last save, with at most the bHover line's value changed.
 // Meanwhile the checker runs CALLS times with --set bHover=...; each run
@@ -87,14 +88,35 @@ struct Editor {
     // closes it: Windows refuses to make it again meanwhile, while Wine
     // makes it and then deletes the new file at that close; so wait as on
     // Windows.
-    bool deleteAndCreate(const std::string& text, DWORD disposition) {
+    bool deleteAndCreate(const std::string& text) {
         DeleteFileW(settings);
         ULONGLONG gone = GetTickCount64();
         for (int attempt = 0; attempt < 2000 && !nameIsGone(settings); ++attempt) {
             Sleep(1);
             gone = GetTickCount64();
         }
-        const HANDLE file = openForSave(settings, disposition);
+        const HANDLE file = openForSave(settings, CREATE_ALWAYS);
+        const unsigned long long gap = GetTickCount64() - gone;
+        if (gap > longestGap) longestGap = gap;
+        if (file == INVALID_HANDLE_VALUE) return false;
+        const bool ok = writeAll(file, text);
+        CloseHandle(file);
+        return ok;
+    }
+
+    // Windows 10 takes the name of a file it deletes away at once, though a
+    // reader holds the file (POSIX semantics). Wine keeps the name, pending
+    // deletion, and forgets the deletion if another program renames the
+    // file meanwhile, which no Windows does. So this editor deletes as
+    // Windows 10 does: it moves the file off the name, deletes it there,
+    // and 20 ms later, as an editor that puts the new text together
+    // meanwhile, makes the file anew only if no file is there (create-new).
+    bool deleteAtOnceAndCreateNew(const std::string& text) {
+        if (!MoveFileExW(settings, L"editor.deleted", MOVEFILE_REPLACE_EXISTING)) return false;
+        const ULONGLONG gone = GetTickCount64();
+        DeleteFileW(L"editor.deleted");
+        Sleep(20);
+        const HANDLE file = openForSave(settings, CREATE_NEW);
         const unsigned long long gap = GetTickCount64() - gone;
         if (gap > longestGap) longestGap = gap;
         if (file == INVALID_HANDLE_VALUE) return false;
@@ -105,7 +127,7 @@ struct Editor {
 
     bool save(long number) {
         const std::string text = saveText(number);
-        if (onlyDeleteAndCreate) return deleteAndCreate(text, CREATE_NEW);
+        if (onlyDeleteAndCreate) return deleteAtOnceAndCreateNew(text);
         switch (number % 4) {
             case 0: {
                 const HANDLE file = openForSave(settings, TRUNCATE_EXISTING);
@@ -128,7 +150,7 @@ struct Editor {
                 }
                 return false;
             }
-            case 2: return deleteAndCreate(text, CREATE_ALWAYS);
+            case 2: return deleteAndCreate(text);
             default: {
                 const HANDLE file = openForSave(settings, TRUNCATE_EXISTING);
                 if (file == INVALID_HANDLE_VALUE) return false;
@@ -141,10 +163,13 @@ struct Editor {
     }
 
     void run() {
+        bool lostJustNow = false;  // the save before was lost: what is there now is no save of its
         for (long number = 1; !stop; ++number) {
             bool ok = false;
             const std::string now = readBack(ok);
-            if (!ok || !isSaveOrASetOfIt(now, number - 1)) {
+            const bool counted = lostJustNow;
+            lostJustNow = false;
+            if (!counted && (!ok || !isSaveOrASetOfIt(now, number - 1))) {
                 if (lost++ == 0) {
                     firstLoss = "before save " + std::to_string(number) + " the file held: " + now;
                     callAtFirstLoss = call;
@@ -153,7 +178,8 @@ struct Editor {
             if (!save(number)) {
                 // A create-new refused for a file made in the gap after the
                 // delete: the player's save is lost, though the file is whole.
-                if (GetLastError() == ERROR_FILE_EXISTS && lost++ == 0) {
+                lostJustNow = GetLastError() == ERROR_FILE_EXISTS;
+                if (lostJustNow && lost++ == 0) {
                     firstLoss = "save " + std::to_string(number) + " could not make the file: another program had";
                     callAtFirstLoss = call;
                 }
