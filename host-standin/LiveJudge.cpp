@@ -21,7 +21,8 @@ void judgeLivePass(LivePasses& live, const FileDuringPass& file, std::optional<i
         live.firstMisread = "pass " + std::to_string(live.passes) + " " + what +
                             (file.stable ? " while the file held " + std::to_string(file.stableCode)
                                          : " while the file changed") +
-                            (live.lastWholeCode < 0 ? "" : ", after a pass had used " + std::to_string(live.lastWholeCode));
+                            (live.lastWholeCode < 0 ? ""
+                                                    : ", after a pass had used " + std::to_string(live.lastWholeCode));
     };
     if (!polled) {
         misread("polled no key");

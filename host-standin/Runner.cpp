@@ -177,7 +177,6 @@ void soak(Run& run) {
     if (allocations == 0) run.failures.push_back("no allocation by the plug-in was seen");
 }
 
-// What the passes of a live-edit run used, against what the file held.
 // The editor has stopped: the file now stands, and what is in force is its
 // hover key, or that of the version before it when it fails.
 void checkLastSaveStands(Run& run, const LiveEdits& edits) {

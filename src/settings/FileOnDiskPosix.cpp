@@ -39,7 +39,7 @@ FileOpening openAfterTheLook(const char* path) {
     // Not blocking, in case a FIFO or a device took the file's place since.
     const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) return failure(errno);
-    struct stat status;
+    struct stat status {};
     if (::fstat(descriptor, &status) != 0 || problemOf(status) != FileProblem::none) {
         const FileProblem problem = problemOf(status);
         ::close(descriptor);

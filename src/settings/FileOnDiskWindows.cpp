@@ -10,11 +10,14 @@ FileOpening notOpened(FileProblem problem, unsigned long systemError = 0) {
     return FileOpening{.handle = noFile, .problem = problem, .systemError = systemError};
 }
 
-static_assert(windowsError::fileNotFound == ERROR_FILE_NOT_FOUND && windowsError::pathNotFound == ERROR_PATH_NOT_FOUND &&
-              windowsError::accessDenied == ERROR_ACCESS_DENIED &&
-              windowsError::sharingViolation == ERROR_SHARING_VIOLATION &&
-              windowsError::lockViolation == ERROR_LOCK_VIOLATION && windowsError::badNetPath == ERROR_BAD_NETPATH &&
-              windowsError::badNetName == ERROR_BAD_NET_NAME && windowsError::invalidName == ERROR_INVALID_NAME);
+static_assert(windowsError::fileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(windowsError::pathNotFound == ERROR_PATH_NOT_FOUND);
+static_assert(windowsError::accessDenied == ERROR_ACCESS_DENIED);
+static_assert(windowsError::sharingViolation == ERROR_SHARING_VIOLATION);
+static_assert(windowsError::lockViolation == ERROR_LOCK_VIOLATION);
+static_assert(windowsError::badNetPath == ERROR_BAD_NETPATH);
+static_assert(windowsError::badNetName == ERROR_BAD_NET_NAME);
+static_assert(windowsError::invalidName == ERROR_INVALID_NAME);
 
 FileOpening failure(DWORD error) {
     const FileProblem problem = problemOfWindowsError(error);

@@ -47,8 +47,7 @@ int main() {
         std::printf("cannot tell the full path of plain.ini\n");
         return 1;
     }
-    const HANDLE plain = CreateFileA("plain.ini", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    CloseHandle(plain);
+    CloseHandle(CreateFileA("plain.ini", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     // The drive letter in lower case, as a player may type it.
     std::string devicePathOfAFile = std::string("\\\\.\\") + full;
     devicePathOfAFile[4] = static_cast<char>(devicePathOfAFile[4] | 0x20);
@@ -56,7 +55,9 @@ int main() {
     // A device named only once the path is made full, and a pipe.
     const char* devices[] = {"NUL", "nul.ini", "C:\\Game\\NUL.ini", "COM1", "com1.ini", "C:\\Game\\COM1.ini",
                              "LPT1", "\\\\.\\pipe\\kelvanspur-none"};
-    for (const char* device : devices) check(namesADevice(wide(device).c_str()), std::string(device) + " names no device");
+    for (const char* device : devices) {
+        check(namesADevice(wide(device).c_str()), std::string(device) + " names no device");
+    }
     for (const std::string& file : {std::string("plain.ini"), std::string(full), devicePathOfAFile}) {
         check(!namesADevice(wide(file).c_str()), file + " names a device");
     }
