@@ -3,6 +3,9 @@
 // person would make of it (MeantReading.h), and the words for each
 // difference.
 
+#include <algorithm>
+#include <bit>
+
 #include "CheckText.h"
 #include "MeantReading.h"
 #include "SettingsCheck.h"
@@ -349,6 +352,19 @@ bool looksCommentedOut(std::string_view line) {
     return text.starts_with('#') || text.starts_with(';') || text.starts_with("//");
 }
 
+namespace {
+
+// The warnings on a value that a later line overriding it amends (noteOverriddenLine).
+bool warnsAboutTheValue(const Finding& warning, SettingKind kind) {
+    if (kind == SettingKind::keyCode) {
+        return warning.code == "keyWrittenAsName" || warning.code == "noKeyCode" ||
+               warning.code == "decimalKeyCode" || warning.code == "otherHexPrefix";
+    }
+    return warning.code == "commaDecimal" || warning.code == "blankInNumber";
+}
+
+}  // namespace
+
 void noteOverriddenLine(LineFinding& line, const SettingsCheck& check) {
     const auto overrider = [&](const SettingDescription* setting, bool failed) {
         const long later = setting && !failed ? check.setOnLine[settingIndex(*setting)] : 0;
@@ -357,9 +373,8 @@ void noteOverriddenLine(LineFinding& line, const SettingsCheck& check) {
     const long keyLater = line.keyCode ? overrider(line.keyCode->setting, line.keyCode->failed()) : 0;
     const long speedLater = line.speed ? overrider(line.speed->setting, line.speed->failed()) : 0;
     for (Finding& warning : line.warnings) {
-        const bool ofKey = warning.code == "keyWrittenAsName" || warning.code == "noKeyCode" ||
-                           warning.code == "decimalKeyCode" || warning.code == "otherHexPrefix";
-        const bool ofSpeed = warning.code == "commaDecimal" || warning.code == "blankInNumber";
+        const bool ofKey = warnsAboutTheValue(warning, SettingKind::keyCode);
+        const bool ofSpeed = warnsAboutTheValue(warning, SettingKind::speed);
         const long later = ofKey ? keyLater : ofSpeed ? speedLater : 0;
         if (later == 0) continue;
         const std::string name = nameOf(ofKey ? *line.keyCode->setting : *line.speed->setting);
@@ -391,5 +406,81 @@ void noteCommentedLine(LineFinding& line, const SettingsCheck& check) {
         }
         line.warnings.push_back(
             {.code = "looksCommentedOut", .text = what, .fix = "to switch it off, take " + key + " out of the line"});
+    }
+}
+
+void keepSettingLines(SettingsCheck& check, const LineFinding& line) {
+    const bool both = line.keyCode && !line.keyCode->failed() && line.speed && !line.speed->failed();
+    // A line with a finding of its own gets that first: its value is not
+    // the one meant, and a value warning says what a later line does.
+    const bool saidOtherwise = looksCommentedOut(line.text) || !line.warnings.empty();
+    const auto keep = [&](const SettingDescription& setting, std::uint32_t value) {
+        check.settingLines[settingIndex(setting)].push_back(
+            {.number = line.number, .value = value, .saidOtherwise = saidOtherwise, .setsAnother = both});
+    };
+    if (line.keyCode && !line.keyCode->failed()) {
+        keep(*line.keyCode->setting, static_cast<std::uint32_t>(line.keyCode->inForce));
+    }
+    if (line.speed && !line.speed->failed()) keep(*line.speed->setting, std::bit_cast<std::uint32_t>(line.speed->inForce));
+}
+
+namespace {
+
+std::string valueText(const SettingDescription& setting, std::uint32_t value) {
+    return setting.kind == SettingKind::keyCode ? describeKeyCode(static_cast<std::int32_t>(value))
+                                                : formatSpeed(std::bit_cast<float>(value));
+}
+
+// "line 7", "lines 7 and 9", "lines 7, 9 and 12".
+std::string lineList(const std::vector<long>& numbers) {
+    std::string list = numbers.size() == 1 ? "line " : "lines ";
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) list += i + 1 == numbers.size() ? " and " : ", ";
+        list += std::to_string(numbers[i]);
+    }
+    return list;
+}
+
+// What to delete to have this line's value in force: every later line
+// that sets the setting to another value; named where they are few and
+// set nothing else.
+std::string toHaveThisValue(const std::vector<SettingSetOnLine>& lines, std::size_t at, const SettingDescription& setting) {
+    constexpr std::size_t mostNamed = 3;
+    std::vector<long> later;
+    bool plain = true;
+    for (std::size_t i = at + 1; i < lines.size() && plain && later.size() <= mostNamed; ++i) {
+        if (lines[i].value == lines[at].value) continue;
+        later.push_back(lines[i].number);
+        plain = !lines[i].setsAnother;
+    }
+    const std::string value = valueText(setting, lines[at].value);
+    if (plain && later.size() <= mostNamed) return "delete " + lineList(later) + " to have " + value;
+    return "delete every later line that sets " + nameOf(setting) + " to another value, to have " + value;
+}
+
+}  // namespace
+
+// A file pasted twice, or a line added above the one in force: the later
+// line wins, and the earlier one does nothing.
+void noteSetAgain(SettingsCheck& check) {
+    for (const SettingDescription& setting : settingsTable) {
+        const std::vector<SettingSetOnLine>& lines = check.settingLines[settingIndex(setting)];
+        if (lines.size() < 2) continue;
+        const SettingSetOnLine& last = lines.back();
+        for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
+            if (lines[at].value == last.value || lines[at].saidOtherwise) continue;
+            ++check.lineWarnings;
+            // The lines shown are in file order.
+            const auto shown = std::lower_bound(
+                check.lines.begin(), check.lines.end(), lines[at].number,
+                [](const LineFinding& line, long number) { return line.number < number; });
+            if (shown == check.lines.end() || shown->number != lines[at].number) continue;
+            const std::string inForce = valueText(setting, last.value);
+            shown->warnings.push_back(
+                {.code = "setAgain",
+                 .text = "line " + std::to_string(last.number) + " sets " + nameOf(setting) + " again, to " + inForce +
+                         ", so this line does nothing",
+                 .fix = "delete this line to keep " + inForce + "; or " + toHaveThisValue(lines, at, setting)});
+        }
     }
 }

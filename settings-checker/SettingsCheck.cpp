@@ -56,6 +56,7 @@ SettingsCheck checkSettingsBytes(const std::string& given, const FileBytes& file
         LineFinding finding = findLine(number, line, reading, check.inForce);
         if (finding.keyCode && !finding.keyCode->failed()) check.setOnLine[settingIndex(*finding.keyCode->setting)] = number;
         if (finding.speed && !finding.speed->failed()) check.setOnLine[settingIndex(*finding.speed->setting)] = number;
+        keepSettingLines(check, finding);
         if (!finding.keyCode && !finding.speed && finding.warnings.empty()) return;
         check.failedLines += finding.failed();
         // A commented-looking line's warnings are written once the line in force is known.
@@ -75,6 +76,7 @@ SettingsCheck checkSettingsBytes(const std::string& given, const FileBytes& file
             noteOverriddenLine(line, check);
             noteCommentedLine(line, check);
         }
+        noteSetAgain(check);
     } else {
         check.problem = file.readFailed ? FileProblem::unreadable : file.problem;
         check.readFailed = file.readFailed;

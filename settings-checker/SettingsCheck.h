@@ -58,6 +58,15 @@ struct LineFinding {
     bool failed() const;
 };
 
+// A line that set a setting, kept until the whole file is read to tell
+// whether a later line sets it again to another value.
+struct SettingSetOnLine {
+    long number = 0;
+    std::uint32_t value = 0;    // the key code, or the speed's bits
+    bool saidOtherwise = false;  // it draws a finding of its own, or looks like a note
+    bool setsAnother = false;    // a key code and a speed on one line
+};
+
 struct SettingsCheck {
     std::string path;      // as given, UTF-8
     std::string fullPath;  // the file checked
@@ -77,6 +86,7 @@ struct SettingsCheck {
     long lineWarnings = 0;
     Settings inForce;                            // starting from the built-in values
     std::array<long, settingCount> setOnLine{};  // by settingsTable's order; 0: the built-in value
+    std::array<std::vector<SettingSetOnLine>, settingCount> settingLines;  // in file order
     long failures() const { return failedLines; }
     long warnings() const { return static_cast<long>(fileWarnings.size()) + lineWarnings; }
     long defaults() const;
@@ -117,6 +127,10 @@ void noteCommentedLine(LineFinding& line, const SettingsCheck& check);
 // A value warning on a line that a later line overrides: said so, with a
 // fix that works while the later line stands.
 void noteOverriddenLine(LineFinding& line, const SettingsCheck& check);
+// Each line that set a setting, as it is read; then, after the whole file,
+// each one whose value a later line replaces with another.
+void keepSettingLines(SettingsCheck& check, const LineFinding& line);
+void noteSetAgain(SettingsCheck& check);
 void noteBytes(SettingsCheck& check, std::string_view bytes);
 void noteWhereTheFileIs(SettingsCheck& check);
 // Whether a folder holds the host and the plug-in, which mark the game
