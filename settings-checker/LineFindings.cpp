@@ -61,6 +61,48 @@ Fix writeMeant(const SettingDescription& setting, const MeantValue& meant) {
 // the key again takes it back (noteOverriddenLine).
 std::string neverPressed(const std::string& name) { return ", so " + name + " can never be pressed"; }
 
+// What may follow the characters the plug-in reads, glued to them, and
+// still mean what it read: closing marks ("0x46.", "10,"), the start of a
+// note ("0x46;F", "46(F)", "10#fast"), hexadecimal's "h" after a key's
+// digits ("A0h"), and for a speed the unit "x" ("10x").
+bool meansWhatIsRead(std::string_view read, std::string_view rest, SettingKind kind) {
+    if (rest.empty() || rest.starts_with(';') || rest.starts_with('#') || rest.starts_with('(') ||
+        rest.starts_with("//")) {
+        return true;
+    }
+    const bool hexSuffix = kind == SettingKind::keyCode && !read.starts_with("0x") && !read.starts_with("0X") &&
+                           (rest.front() == 'h' || rest.front() == 'H');
+    const bool unit = kind == SettingKind::speed && (rest.front() == 'x' || rest.front() == 'X');
+    if (hexSuffix || unit) rest.remove_prefix(1);
+    return rest.find_first_not_of(".,!?)]}") == std::string_view::npos;
+}
+
+// Unknown is never agreement: where no notation explains the value, the
+// plug-in must read the whole of its word, and no digits may follow it
+// after a blank ("Ctrl+E" reads "C", "1/2" reads 1, "0x0A" as a speed 0).
+void warnAboutPartlyRead(std::string_view valueText, const SettingsLineReading& reading,
+                         const SettingDescription& setting, std::vector<Finding>& warnings) {
+    const bool key = setting.kind == SettingKind::keyCode;
+    const std::string_view word = key ? reading.token : firstToken(valueText);
+    const std::string_view read = key ? reading.keyCode.read : reading.speed.read;
+    if (read.empty() || !word.starts_with(read)) return;
+    const std::string_view rest = word.substr(read.size());
+    std::string_view after = valueText.substr(static_cast<std::size_t>(word.data() - valueText.data()) + word.size());
+    after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t")));
+    const bool digitsAfter = !after.empty() && after.front() >= '0' && after.front() <= '9';
+    if (meansWhatIsRead(read, rest, setting.kind) && !digitsAfter) return;
+    const std::string value = key ? describeKeyCode(reading.keyCode.value) : formatSpeed(reading.speed.value);
+    const std::string unread = rest.empty() ? std::string(after.substr(0, after.find_first_of(" \t"))) : std::string(rest);
+    const std::string shown = rest.empty() ? std::string(word) + " " + unread : std::string(word);
+    const std::string name = nameOf(setting);
+    warnings.push_back(
+        {.code = "partlyRead",
+         .text = inQuotes(shown) + ": the plug-in reads only " + inQuotes(read) + " of it, as " + value + ", not " +
+                 inQuotes(unread),
+         .fix = key ? "give " + name + " a key's code alone (0x45 for E; kelvanspur-settings-check --keys lists them)"
+                    : "give " + name + " a number alone, with a point as decimal separator (2.5)"});
+}
+
 // Where the plug-in reads the value after the colon otherwise than a
 // person would: what each reads, and the fix that writes the value meant.
 void warnAboutValue(std::string_view line, const SettingsLineReading& reading, const SettingDescription& setting,
@@ -70,8 +112,12 @@ void warnAboutValue(std::string_view line, const SettingsLineReading& reading, c
     const bool keyFailed = reading.token.empty() || !reading.keyCode.ok();
     const std::int32_t keyRead = reading.keyCode.value;
     const std::optional<MeantValue> meant = meantValue(setting, reading.valueText);
+    const bool valueRead = key ? !keyFailed : reading.speed.ok();
     if (!meant) {
-        if (!key || keyFailed || !isNoKey(keyRead)) return;
+        if (!key || keyFailed || !isNoKey(keyRead)) {
+            if (valueRead) warnAboutPartlyRead(reading.valueText, reading, setting, warnings);
+            return;
+        }
         warnings.push_back({.code = "noKeyCode",
                             .text = describeKeyCode(keyRead) + " is a code that no key of a keyboard or mouse sends" +
                                     neverPressed(name),
@@ -91,6 +137,7 @@ void warnAboutValue(std::string_view line, const SettingsLineReading& reading, c
     switch (meant->notation) {
         case ValueNotation::asRead:
         case ValueNotation::lookalike:
+            if (valueRead) warnAboutPartlyRead(reading.valueText, reading, setting, warnings);
             return;
         case ValueNotation::otherHexPrefix:
             warnings.push_back(finding("otherHexPrefix",
