@@ -452,6 +452,16 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"a commented-looking line that wins", settings(complete + "# was bHover: 46\n"), 1,
          {"looks commented out", "it still sets bHover, and it is the line in force"},
          afterComplete + "to switch it off, take bHover out of the line"},
+        // Comment marks from other files: the plug-in reads the line all the same.
+        {"a batch file's remark that wins", settings(complete + "rem bHover: 0x47\n"), 1,
+         {"looks commented out", "it still sets bHover, and it is the line in force"},
+         afterComplete + "to switch it off, take bHover out of the line"},
+        {"a remark in capitals", settings(complete + "REM Speed_x: 50\n"), 1,
+         {"it still sets Speed_x, and it is the line in force"}},
+        {"an SQL or Lua comment", settings(complete + "-- Speed_x: 50\n"), 1,
+         {"it still sets Speed_x, and it is the line in force"}},
+        {"a batch file's label comment", settings(complete + ":: bThrow: 0x02\n"), 1, {"looks commented out"}},
+        {"a word that starts with rem", settings(complete + "remove bHover: 0x45\n"), 0, {"All well"}},
         {"a commented-looking line overridden", settings("; bHover: 46\n// bThrow: 2\n" + complete), 1,
          {"it still sets bHover, though a later line sets it again", "it still sets bThrow, though a later line"}},
         // Unknown is never agreement: a value the plug-in reads only in part.
