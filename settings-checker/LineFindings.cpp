@@ -275,6 +275,25 @@ void warnAboutSecondSetting(std::string_view line, const SettingsLineReading& re
                                         .fix = "put " + winnerName + " on a line of its own"});
         }
     }
+    // "Speed_x: 20 bHover: 46": a key code and a speed both read the value
+    // after the first colon, so one named after the other's value takes it.
+    if (!reading.keyCodeSetting || !reading.speedSetting) return;
+    const std::pair<const SettingDescription*, const SettingDescription*> pairs[] = {
+        {reading.keyCodeSetting, reading.speedSetting}, {reading.speedSetting, reading.keyCodeSetting}};
+    for (const auto& [late, first] : pairs) {
+        if (beforeColon(*late) || !beforeColon(*first)) continue;
+        const bool key = late->kind == SettingKind::keyCode;
+        const bool read = key ? !reading.token.empty() && reading.keyCode.ok() : reading.speed.ok();
+        const std::string value = !read ? "and sets nothing"
+                                  : key ? "as " + describeKeyCode(reading.keyCode.value)
+                                        : "as " + formatSpeed(reading.speed.value);
+        finding.warnings.push_back({.code = "secondSetting",
+                                    .text = nameOf(*late) + " after the value of " + nameOf(*first) +
+                                            " takes that value, " + value +
+                                            ": a key code and a speed on one line both read the value after its "
+                                            "first colon",
+                                    .fix = "put " + nameOf(*late) + " on a line of its own"});
+    }
 }
 
 // A note that names a setting: the plug-in still reads the name. Where it

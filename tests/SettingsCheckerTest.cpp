@@ -464,6 +464,12 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"a word that starts with rem", settings(complete + "remove bHover: 0x45\n"), 0, {"All well"}},
         {"a commented-looking line overridden", settings("; bHover: 46\n// bThrow: 2\n" + complete), 1,
          {"it still sets bHover, though a later line sets it again", "it still sets bThrow, though a later line"}},
+        // Two settings of two kinds on one line: both read the value after the first colon.
+        {"a key after a speed's value", settings("Speed_x: 20 bHover: 46\r\n"), 1,
+         {"bHover after the value of Speed_x takes that value, as 0x20 (Space)"},
+         "line 1: put bHover on a line of its own"},
+        {"a speed after a key's value", settings("bHover: 46 Speed_x: 20\r\n"), 1,
+         {"Speed_x after the value of bHover takes that value, as 46"}, "line 1: put Speed_x on a line of its own"},
         // Unknown is never agreement: a value the plug-in reads only in part.
         {"a key combination", settings("bHover: Ctrl+E\r\n"), 1,
          {"\"Ctrl+E\": the plug-in reads only \"C\" of it, as 0x0C (Clear), not \"trl+E\""},
