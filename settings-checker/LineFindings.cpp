@@ -561,3 +561,29 @@ void noteSetAgain(SettingsCheck& check) {
         }
     }
 }
+
+// The hold ends in a wind-up as soon as the throw key is down, so with one
+// key for both every grab is thrown when the key is let go.
+void noteSameKey(SettingsCheck& check) {
+    for (std::size_t first = 0; first < settingCount; ++first) {
+        const SettingDescription& a = settingsTable[first];
+        if (a.kind != SettingKind::keyCode) continue;
+        for (std::size_t second = first + 1; second < settingCount; ++second) {
+            const SettingDescription& b = settingsTable[second];
+            if (b.kind != SettingKind::keyCode || check.inForce.*a.keyCode != check.inForce.*b.keyCode) continue;
+            const bool bLater = check.setOnLine[second] >= check.setOnLine[first];
+            const SettingDescription& changed = bLater ? b : a;
+            const long number = check.setOnLine[settingIndex(changed)];
+            ++check.lineWarnings;
+            const Finding warning{
+                .code = "sameKey",
+                .text = nameOf(a) + " and " + nameOf(b) + " are both " + describeKeyCode(check.inForce.*a.keyCode) +
+                        ": a grab is thrown as soon as the key is let go, and nothing stays held",
+                .fix = "give " + nameOf(changed) + " a key of its own"};
+            const auto shown = std::lower_bound(
+                check.lines.begin(), check.lines.end(), number,
+                [](const LineFinding& line, long at) { return line.number < at; });
+            if (shown != check.lines.end() && shown->number == number) shown->warnings.push_back(warning);
+        }
+    }
+}

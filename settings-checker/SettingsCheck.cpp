@@ -77,6 +77,7 @@ SettingsCheck checkSettingsBytes(const std::string& given, const FileBytes& file
             noteCommentedLine(line, check);
         }
         noteSetAgain(check);
+        noteSameKey(check);
     } else {
         check.problem = file.readFailed ? FileProblem::unreadable : file.problem;
         check.readFailed = file.readFailed;

@@ -132,6 +132,8 @@ void noteOverriddenLine(LineFinding& line, const SettingsCheck& check);
 // each one whose value a later line replaces with another.
 void keepSettingLines(SettingsCheck& check, const LineFinding& line);
 void noteSetAgain(SettingsCheck& check);
+// Two key settings with one key: told on the later of their lines in force.
+void noteSameKey(SettingsCheck& check);
 void noteBytes(SettingsCheck& check, std::string_view bytes);
 void noteWhereTheFileIs(SettingsCheck& check);
 // Whether a folder holds the host and the plug-in, which mark the game

@@ -8,6 +8,7 @@
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -192,6 +193,28 @@ SettingsCheck checkInTheGameFolder(std::string text) {
     return checkSettingsBytes(settingsFileName, bytes);
 }
 
+// Two key settings that share a key in force: the one finding a file then
+// keeps, however right each line is (a grab is thrown when the key is let go).
+bool sharesAKey(const Settings& settings) {
+    for (const SettingDescription& a : settingsTable) {
+        for (const SettingDescription& b : settingsTable) {
+            const bool keys = a.kind == SettingKind::keyCode && b.kind == SettingKind::keyCode && &a != &b;
+            if (keys && settings.*a.keyCode == settings.*b.keyCode) return true;
+        }
+    }
+    return false;
+}
+
+bool onlySameKeyIsSaid(const SettingsCheck& check) {
+    if (check.failures() != 0 || !check.fileWarnings.empty()) return false;
+    for (const LineFinding& line : check.lines) {
+        for (const Finding& warning : line.warnings) {
+            if (warning.code != "sameKey") return false;
+        }
+    }
+    return true;
+}
+
 SettingsCheck checkOf(const std::vector<std::string>& lines, const std::string& lineEnd) {
     std::string text;
     for (const std::string& line : lines) text += line + lineEnd;
@@ -259,7 +282,7 @@ RC_GTEST_PROP(CheckerVerdict, EveryFixItPrintsGivesTheValueMeant, (std::vector<L
     }
     for (const std::string& text : fixed) RC_LOG() << "fixed: " << text << "\n";
     const SettingsCheck after = checkOf(fixed, "\r\n");
-    RC_ASSERT(after.exitStatus() == 0);
+    RC_ASSERT(after.exitStatus() == 0 || (sharesAKey(meantBy(file)) && onlySameKeyIsSaid(after)));
     RC_ASSERT(sameSettings(after.inForce, meantBy(file)));
 }
 
@@ -280,7 +303,10 @@ RC_GTEST_PROP(CheckerVerdict, SetOverPlayersLinesGivesTheValueMeant, (std::vecto
                                                                : check.inForce.*setting.speed == set.speed;
     RC_ASSERT(valueSet);
     for (const LineFinding& line : check.lines) {
-        const bool setWithoutFinding = line.warnings.empty() && !line.failed();
+        const bool sameKeyOnly = sharesAKey(check.inForce) &&
+                                 std::all_of(line.warnings.begin(), line.warnings.end(),
+                                             [](const Finding& warning) { return warning.code == "sameKey"; });
+        const bool setWithoutFinding = (line.warnings.empty() || sameKeyOnly) && !line.failed();
         if (line.number == edit.line) RC_ASSERT(setWithoutFinding);
     }
     // Every other line as it was.

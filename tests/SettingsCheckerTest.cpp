@@ -464,6 +464,12 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"a word that starts with rem", settings(complete + "remove bHover: 0x45\n"), 0, {"All well"}},
         {"a commented-looking line overridden", settings("; bHover: 46\n// bThrow: 2\n" + complete), 1,
          {"it still sets bHover, though a later line sets it again", "it still sets bThrow, though a later line"}},
+        // One key for holding and throwing: every grab is thrown when the key is let go.
+        {"the throw key set to the hover key", settings(complete + "bThrow: 0x45\n"), 1,
+         {"bHover and bThrow are both 0x45 (E): a grab is thrown as soon as the key is let go"},
+         afterComplete + "give bThrow a key of its own"},
+        {"the hover key set to the built-in throw key", settings("bHover: 0x01\r\n"), 1,
+         {"bHover and bThrow are both 0x01 (Left mouse button)"}, "line 1: give bHover a key of its own"},
         // Two settings of two kinds on one line: both read the value after the first colon.
         {"a key after a speed's value", settings("Speed_x: 20 bHover: 46\r\n"), 1,
          {"bHover after the value of Speed_x takes that value, as 0x20 (Space)"},
