@@ -72,6 +72,11 @@ std::string withPlainCharacters(std::string_view value, const char*& first) {
     return plain;
 }
 
+// Shift, Ctrl, Alt, either side's, and the Windows keys.
+bool isModifierKey(std::int32_t code) {
+    return (code >= 0x10 && code <= 0x12) || (code >= 0xA0 && code <= 0xA5) || code == 0x5B || code == 0x5C;
+}
+
 // A key's name may be the whole value ("Right mouse button"), what comes
 // before a note ("Left mouse button ; mine", "'< > (102nd key)' ; mine"),
 // its first words ("right click throws") or the first token ("E;E key").
@@ -83,6 +88,18 @@ std::pair<std::string, std::optional<std::int32_t>> keyNamedIn(std::string_view 
         candidates.push_back(trimmed(whole.substr(0, mark)));
     }
     const std::string beforeNote = trimmed(whole.substr(0, whole.find_first_of(";#(")));
+    // A combination ("Ctrl+E", "Shift + F") names one key: its last.
+    if (const std::size_t plus = beforeNote.find_last_of('+'); plus != std::string::npos && plus > 0) {
+        bool modifiers = true;
+        for (std::size_t start = 0, end; modifiers && (end = beforeNote.find('+', start)) <= plus; start = end + 1) {
+            const std::optional<std::int32_t> code = virtualKeyCodeNamed(trimmed(beforeNote.substr(start, end - start)));
+            modifiers = code && isModifierKey(*code);
+        }
+        const std::string last = trimmed(beforeNote.substr(plus + 1));
+        if (modifiers && !last.empty()) {
+            if (const std::optional<std::int32_t> code = virtualKeyCodeNamed(last)) return {beforeNote, code};
+        }
+    }
     for (std::size_t end = beforeNote.size(); end != std::string::npos && end > 0;
          end = beforeNote.find_last_of(" \t", end - 1)) {
         candidates.push_back(trimmed(beforeNote.substr(0, end)));

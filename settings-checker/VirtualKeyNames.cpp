@@ -85,13 +85,54 @@ constexpr NamedKey aliases[] = {
     {0xA1, "RShift"},  {0xA2, "LCtrl"},   {0xA3, "RCtrl"},   {0xA4, "LAlt"},     {0xA5, "RAlt"},
     {0xA2, "Left Control"}, {0xA3, "Right Control"}, {0xA5, "AltGr"},
     {0x25, "Left"},    {0x26, "Up"},      {0x27, "Right"},   {0x28, "Down"},     {0x2E, "Del"},
-    {0x2D, "Ins"},     {0x20, "Spacebar"}, {0x09, "Tabulator"}, {0x08, "Back"},
-    {0x21, "PgUp"}, {0x22, "PgDn"}, {0x2C, "PrtSc"}, {0x2C, "PrintScreen"},
+    {0x2D, "Ins"},     {0x20, "Spacebar"}, {0x09, "Tabulator"},
+    {0x21, "PgUp"}, {0x22, "PgDn"}, {0x2C, "PrtSc"}, {0x2C, "PrintScreen"}, {0x2C, "Print Scrn"},
+    {0x2C, "PrtScn"}, {0x2C, "PrtScr"}, {0x2C, "Prt Scr"}, {0x2C, "Print Scr"},
+    {0x0D, "Numpad Enter"}, {0x0D, "Keypad Enter"},
+    // As mouse software names the side buttons.
+    {0x05, "Back"}, {0x06, "Forward"}, {0x05, "Mouse back"}, {0x06, "Mouse forward"}, {0x05, "Back button"},
+    {0x06, "Forward button"}, {0x05, "Side button"}, {0x05, "Thumb button"},
     {0x25, "Arrow left"}, {0x26, "Arrow up"}, {0x27, "Arrow right"}, {0x28, "Arrow down"},
     {0x60, "Num 0"}, {0x61, "Num 1"}, {0x62, "Num 2"}, {0x63, "Num 3"}, {0x64, "Num 4"},
     {0x65, "Num 5"}, {0x66, "Num 6"}, {0x67, "Num 7"}, {0x68, "Num 8"}, {0x69, "Num 9"},
     {0x60, "Keypad 0"}, {0x61, "Keypad 1"}, {0x62, "Keypad 2"}, {0x63, "Keypad 3"}, {0x64, "Keypad 4"},
     {0x65, "Keypad 5"}, {0x66, "Keypad 6"}, {0x67, "Keypad 7"}, {0x68, "Keypad 8"}, {0x69, "Keypad 9"},
+};
+
+// The legends on the keys, and the mouse buttons' names, of the keyboards
+// and languages most players have: German, French, Spanish, Italian,
+// Portuguese, Polish and Russian.
+constexpr NamedKey keyLegends[] = {
+    // German
+    {0x20, "Leertaste"}, {0x0D, "Eingabe"}, {0x0D, "Eingabetaste"}, {0x2E, "Entf"}, {0x2D, "Einfg"},
+    {0x11, "Strg"}, {0xA2, "Strg links"}, {0xA3, "Strg rechts"}, {0x10, "Umschalt"}, {0x10, "Umschalttaste"},
+    {0x10, "Hochstelltaste"}, {0x08, "R\xC3\xBC" "cktaste"}, {0x24, "Pos1"}, {0x23, "Ende"}, {0x21, "Bild auf"},
+    {0x22, "Bild ab"}, {0x2C, "Druck"}, {0x91, "Rollen"}, {0x14, "Feststelltaste"}, {0x1B, "Abbrechen"},
+    {0x01, "Linke Maustaste"}, {0x02, "Rechte Maustaste"}, {0x04, "Mittlere Maustaste"}, {0x25, "Pfeil links"},
+    {0x26, "Pfeil hoch"}, {0x27, "Pfeil rechts"}, {0x28, "Pfeil runter"},
+    // French
+    {0x20, "Espace"}, {0x0D, "Entr\xC3\xA9" "e"}, {0x10, "Maj"}, {0xA0, "Maj gauche"}, {0xA1, "Maj droite"},
+    {0x2E, "Suppr"}, {0x1B, "\xC3\x89" "chap"}, {0x2D, "Inser"}, {0x24, "D\xC3\xA9" "but"}, {0x23, "Fin"},
+    {0x14, "Verr Maj"}, {0x08, "Retour arri\xC3\xA8re"}, {0x21, "Pg pr\xC3\xA9" "c"}, {0x22, "Pg suiv"},
+    {0x2C, "Impr \xC3\xA9" "cran"}, {0x01, "Clic gauche"}, {0x02, "Clic droit"}, {0x04, "Clic molette"},
+    {0x04, "Clic milieu"}, {0x01, "Bouton gauche"}, {0x02, "Bouton droit"},
+    // Spanish
+    {0x20, "Espacio"}, {0x20, "Barra espaciadora"}, {0x0D, "Intro"}, {0x10, "May\xC3\xBA" "s"}, {0x2E, "Supr"},
+    {0x24, "Inicio"}, {0x21, "Re P\xC3\xA1g"}, {0x22, "Av P\xC3\xA1g"}, {0x14, "Bloq May\xC3\xBA" "s"},
+    {0x08, "Retroceso"}, {0x2C, "Impr Pant"}, {0x01, "Clic izquierdo"}, {0x02, "Clic derecho"},
+    {0x01, "Bot\xC3\xB3n izquierdo"}, {0x02, "Bot\xC3\xB3n derecho"},
+    // Italian
+    {0x20, "Spazio"}, {0x20, "Barra spaziatrice"}, {0x0D, "Invio"}, {0x10, "Maiusc"}, {0x2E, "Canc"},
+    {0x23, "Fine"}, {0x21, "Pag su"}, {0x22, "Pag gi\xC3\xB9"}, {0x14, "Bloc Maiusc"}, {0x2C, "Stamp"},
+    {0x01, "Tasto sinistro"}, {0x02, "Tasto destro"},
+    // Portuguese
+    {0x20, "Espa\xC3\xA7o"}, {0x20, "Barra de espa\xC3\xA7o"}, {0x01, "Bot\xC3\xA3o esquerdo"},
+    {0x02, "Bot\xC3\xA3o direito"},
+    // Polish
+    {0x20, "Spacja"}, {0x01, "Lewy przycisk myszy"}, {0x02, "Prawy przycisk myszy"},
+    // Russian
+    {0x20, "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB1\xD0\xB5\xD0\xBB"},  // Пробел
+    {0x0D, "\xD0\x92\xD0\xB2\xD0\xBE\xD0\xB4"},                        // Ввод
 };
 
 // Windows' own constants that differ from the names above: VK_MENU is Alt,
@@ -163,6 +204,7 @@ std::string_view withoutQuotes(std::string_view name) {
 std::optional<std::int32_t> codeOfFolded(const std::string& wanted) {
     static const FoldedNames names = [] {
         FoldedNames all = foldedNames(aliases);
+        for (auto& [name, code] : foldedNames(keyLegends)) all.emplace(name, code);
         for (std::int32_t code = 1; code <= 254; ++code) {
             if (const std::string_view name = virtualKeyName(code); !name.empty()) all.emplace(folded(name), code);
         }
@@ -184,8 +226,16 @@ std::optional<std::int32_t> virtualKeyCodeNamed(std::string_view name) {
     }
     name = unquoted;
     if (name.empty() || name.find_first_not_of("0123456789") == std::string_view::npos) return std::nullopt;
-    const std::string wanted = folded(name);
+    std::string wanted = folded(name);
     if (const auto code = codeOfFolded(wanted)) return code;
+    // Key.E, Keys.F, KeyCode.LeftShift: the names of programming languages' key types.
+    for (const std::string_view type : {"keycode.", "keys.", "key.", "virtualkey."}) {
+        if (wanted.size() > type.size() && wanted.starts_with(type)) return codeOfFolded(wanted.substr(type.size()));
+    }
+    // KP_5, KP_Enter: the keypad, as X11 and SDL name its keys.
+    if (wanted.size() > 2 && wanted.starts_with("kp")) {
+        if (const auto code = codeOfFolded("numpad" + wanted.substr(2))) return code;
+    }
     // VK_F, VK_LSHIFT, KEY_E: Windows' constants and game engines' names.
     for (const std::string_view prefix : {"vk", "key"}) {
         if (wanted.size() <= prefix.size() || !wanted.starts_with(prefix)) continue;

@@ -477,11 +477,13 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"a speed after a key's value", settings("bHover: 46 Speed_x: 20\r\n"), 1,
          {"Speed_x after the value of bHover takes that value, as 46"}, "line 1: put Speed_x on a line of its own"},
         // Unknown is never agreement: a value the plug-in reads only in part.
-        {"a key combination", settings("bHover: Ctrl+E\r\n"), 1,
-         {"\"Ctrl+E\": the plug-in reads only \"C\" of it, as 0x0C (Clear), not \"trl+E\""},
-         "line 1: give bHover a key's code alone"},
-        {"another language's key name", settings("bThrow: Clic droit\r\n"), 1,
-         {"the plug-in reads only \"C\" of it, as 0x0C (Clear)"}, "line 1: give bThrow a key's code alone"},
+        {"a key combination, which names its last key", settings("bHover: Ctrl+E\r\n"), 1,
+         {"\"Ctrl+E\" is read as hexadecimal 0x0C (Clear)"}, "line 1: write bHover: 0x45 (E)"},
+        {"another language's key name", settings("bThrow: Clic droit\r\n"), 1, {"is read as hexadecimal 0x0C (Clear)"},
+         "line 1: write bThrow: 0x02 (Right mouse button)"},
+        {"words that name no key", settings("bThrow: Cxyz droit\r\n"), 1,
+         {"\"Cxyz\": the plug-in reads only \"C\" of it, as 0x0C (Clear), not \"xyz\""},
+         "line 1: give bThrow a key's code alone"},
         {"two codes in one word", settings("bHover: 0x46/0x47\r\n"), 1,
          {"\"0x46/0x47\": the plug-in reads only \"0x46\" of it, as 0x46 (F), not \"/0x47\""}},
         {"a second code after a blank", settings("bHover: 0x46 0x47\r\n"), 1, {"not \"0x47\""}},
@@ -873,6 +875,19 @@ TEST(SettingsChecker, KeyNamesGetTheRightCode) {
         {"KEY_E", 0x45},              {"'E'", 0x45},          {"\"E\"", 0x45},   {"caps-lock", 0x14},
         {"page_up", 0x21},            {"left  shift", 0xA0},  {"numpad-1", 0x61}, {"E", 0x45},
         {"Enter", 0x0D},              {"F", 0x46},
+        // The longest name wins; mouse software's names are the side buttons.
+        {"Print Scrn", 0x2C}, {"PrtScn", 0x2C}, {"Back", 0x05}, {"Forward", 0x06}, {"Mouse back", 0x05},
+        {"Side button", 0x05}, {"Backspace", 0x08}, {"VK_BACK", 0x08},
+        // Programming languages' and X11's names.
+        {"Numpad Enter", 0x0D}, {"KP_5", 0x65}, {"KP_Enter", 0x0D}, {"Key.E", 0x45}, {"Keys.F", 0x46},
+        {"KeyCode.LeftShift", 0xA0},
+        // Keyboards' legends in other languages.
+        {"Leertaste", 0x20}, {"Eingabe", 0x0D}, {"Entf", 0x2E}, {"Strg", 0x11}, {"Umschalt", 0x10},
+        {"Espace", 0x20}, {"Entr\xC3\xA9" "e", 0x0D}, {"Maj", 0x10}, {"Suppr", 0x2E}, {"\xC3\x89" "chap", 0x1B},
+        {"Clic droit", 0x02}, {"Espacio", 0x20}, {"Intro", 0x0D}, {"May\xC3\xBA" "s", 0x10},
+        {"\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB1\xD0\xB5\xD0\xBB", 0x20},
+        // A combination names its last key.
+        {"Ctrl+E", 0x45}, {"Shift + F", 0x46}, {"Strg+Leertaste", 0x20}, {"Left Alt+F4", 0x73},
     };
     for (const auto& [written, code] : cases) {
         TempDirectory directory;
