@@ -437,6 +437,10 @@ bool warnsAboutTheValue(const Finding& warning, SettingKind kind) {
 
 }  // namespace
 
+bool saysTheValueIsNotAsMeant(const Finding& warning, SettingKind kind) {
+    return warnsAboutTheValue(warning, kind) || warning.code == "partlyRead" || warning.code == "lookalikeCharacter";
+}
+
 void noteOverriddenLine(LineFinding& line, const SettingsCheck& check) {
     const auto overrider = [&](const SettingDescription* setting, bool failed) {
         const long later = setting && !failed ? check.setOnLine[settingIndex(*setting)] : 0;

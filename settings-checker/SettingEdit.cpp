@@ -1,6 +1,7 @@
 #include "SettingEdit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <initializer_list>
 #include <vector>
@@ -148,6 +149,7 @@ SettingLines linesOf(std::string_view text, const SettingDescription& setting) {
 }
 
 std::u16string unitsOfAscii(std::string_view text);
+Settings readingOf(std::initializer_list<std::string_view> pieces);
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -207,12 +209,60 @@ std::pair<std::size_t, std::size_t> meantValueAt(std::string_view line, const Se
     return {at, setting.kind == SettingKind::speed ? pastDigitGroups(line, end) : end};
 }
 
+// Whether the check says that the value on the line is not read as meant.
+bool valueNotAsMeant(const Units& file, const SettingLine& line, const SettingDescription& setting) {
+    const std::string_view before = file.narrowed().substr(0, line.start);
+    const std::string_view text = file.narrowed().substr(line.start, line.end - line.start);
+    Settings settings = readingOf({before});
+    const SettingsLineReading reading = applySettingsLine(text, settings);
+    const LineFinding finding = findLine(line.number, text, reading, settings);
+    return std::any_of(finding.warnings.begin(), finding.warnings.end(),
+                       [&](const Finding& warning) { return saysTheValueIsNotAsMeant(warning, setting.kind); });
+}
+
+// Where a note starts after `at`: ";", "#", "//" or "("; the line's end if none.
+std::size_t noteAt(std::string_view line, std::size_t at) {
+    const std::size_t mark = std::min(line.find_first_of(";#(", at), line.find("//", at));
+    return mark == std::string_view::npos ? line.size() : mark;
+}
+
 // The line rewritten with the value: only the value's characters where it
-// reads after a colon; otherwise NAME: VALUE and what followed the value.
+// reads after a colon as meant, and all of a key's value up to a note where
+// it does not ("Tab key", "VK 0x46"); otherwise NAME: VALUE and what
+// followed the value.
 std::u16string rewrittenLine(const Units& file, const SettingLine& line, const SettingDescription& setting,
                              const std::string& written) {
     std::u16string text = unitsBetween(file, line.start, line.end);
     const std::string_view narrow = file.narrowed().substr(line.start, line.end - line.start);
+    // A key's value that fails is not read as meant either. A speed's word
+    // and its digit groups are the number (below): a unit after it stays.
+    const bool key = setting.kind == SettingKind::keyCode;
+    if (key && line.colon && (line.valueSize == 0 || valueNotAsMeant(file, line, setting))) {
+        std::size_t at = narrow.find(':') + 1;
+        // Blanks, a no-break space pasted among them too (UTF-8, or "ANSI").
+        for (;;) {
+            if (at < narrow.size() && (isBlank(narrow[at]) || narrow[at] == '\xA0')) {
+                ++at;
+            } else if (narrow.substr(at).starts_with("\xC2\xA0")) {
+                at += 2;
+            } else {
+                break;
+            }
+        }
+        // "#46" is hexadecimal as other programs write it, not a note.
+        const bool hashCode = at + 1 < narrow.size() && narrow[at] == '#' &&
+                              std::isxdigit(static_cast<unsigned char>(narrow[at + 1]));
+        std::size_t end = noteAt(narrow, hashCode ? at + 1 : at);
+        // The blanks before a note stay, as they were.
+        while (end > at && end < narrow.size() && isBlank(narrow[end - 1])) --end;
+        if (end == narrow.size()) {
+            while (end > at && isBlank(narrow[end - 1])) --end;
+        }
+        // "bHover:" with nothing after it gets a blank, as the sample writes its lines.
+        const bool blankBefore = at > 0 && isBlank(narrow[at - 1]);
+        const bool valueAfterColon = line.valueSize > 0 || end > at;
+        return text.replace(at, end - at, unitsOfAscii(blankBefore || valueAfterColon ? written : " " + written));
+    }
     if (line.valueSize > 0 && line.colon) {
         const std::size_t valueAt = line.valueAt - line.start;
         auto [at, end] = wordAround(narrow, valueAt, valueAt + line.valueSize);

@@ -123,6 +123,9 @@ int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& ou
 LineFinding findLine(long number, std::string_view line, const SettingsLineReading& reading,
                      const Settings& settings);
 bool looksCommentedOut(std::string_view line);
+// Whether a warning says that the plug-in reads a setting's value on the
+// line otherwise than it was meant.
+bool saysTheValueIsNotAsMeant(const Finding& warning, SettingKind kind);
 // After the whole file, as it tells whether the line is the one in force.
 void noteCommentedLine(LineFinding& line, const SettingsCheck& check);
 // A value warning on a line that a later line overrides: said so, with a

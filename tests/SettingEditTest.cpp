@@ -63,7 +63,11 @@ TEST(SettingEdit, ChangesOnlyTheValueOfTheLineInForce) {
         // The whole word the value read stands in is replaced, never a piece of it.
         {"a key's name read as a code", "bHover: Enter\n", "bHover=F", "bHover: 0x46\n"},
         {"a code with a suffix", "bHover: 45h ; E\n", "bHover=F", "bHover: 0x46 ; E\n"},
-        {"a single letter: the code written whole", "bHover: E key\n", "bHover=F", "bHover: 0x46 key\n"},
+        {"a key's name before a word: the whole value, not read as meant, replaced", "bHover: E key\n", "bHover=F",
+         "bHover: 0x46\n"},
+        {"a key's name of several words before a word", "bThrow: Tab key\n", "bThrow=F", "bThrow: 0x46\n"},
+        {"a value that fails before a code", "bHover: VK 0x46\n", "bHover=F", "bHover: 0x46\n"},
+        {"another language's key name, whole", "bThrow: Clic droit ; mine\n", "bThrow=F", "bThrow: 0x46 ; mine\n"},
         {"a comment glued on after a ;", "bHover: 0x45;E\n", "bHover=F", "bHover: 0x46;E\n"},
         {"a speed in hexadecimal", "Speed_x: 0x10\n", "Speed_x=2", "Speed_x: 2\n"},
         {"a speed with grouped digits", "Speed_x: 1.000,5 ; fast\n", "Speed_x=2", "Speed_x: 2 ; fast\n"},
