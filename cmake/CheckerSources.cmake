@@ -3,7 +3,7 @@ set(KELVANSPUR_CHECKER_SOURCES settings-checker/SettingsCheck.cpp settings-check
     settings-checker/FileFindings.cpp settings-checker/TextReport.cpp settings-checker/JsonReport.cpp
     settings-checker/CommandLine.cpp settings-checker/CheckText.cpp settings-checker/MeantReading.cpp
     settings-checker/VirtualKeyNames.cpp settings-checker/FileBytes.cpp settings-checker/SettingEdit.cpp
-    settings-checker/SettingWrite.cpp settings-checker/Companion.cpp)
+    settings-checker/SettingWrite.cpp settings-checker/Companion.cpp settings-checker/UnicodeTables.cpp)
 # The sample settings file, for --set to start from when there is none.
 file(READ ${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini sample_settings_text)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini)

@@ -105,6 +105,15 @@ gtest_discover_tests(heap_tests)
 add_test(NAME Docs.EveryScriptToolAndScenarioTheyNameIsThere
   COMMAND ${PROJECT_SOURCE_DIR}/tools/check-doc-paths.sh ${PROJECT_SOURCE_DIR})
 
+# The checker's Unicode tables are what ICU gives: regenerated and compared.
+# After a change of ICU: build/native/make-unicode-tables >settings-checker/UnicodeTables.inc
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+add_executable(make-unicode-tables tools/make-unicode-tables.cpp)
+target_link_libraries(make-unicode-tables PRIVATE ICU::uc ICU::i18n)
+add_test(NAME UnicodeTables.AreWhatICUGives
+  COMMAND sh -c "\"$1\" | cmp - \"$2\"" sh $<TARGET_FILE:make-unicode-tables>
+          ${PROJECT_SOURCE_DIR}/settings-checker/UnicodeTables.inc)
+
 # The test command's last line counts every failure of every suite.
 add_test(NAME TestCommand.CountsEveryFailureOfEverySuite
   COMMAND ${PROJECT_SOURCE_DIR}/tests/scripts/count-tests.sh ${PROJECT_SOURCE_DIR}/tools/count-tests.sh

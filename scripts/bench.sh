@@ -6,7 +6,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-"$root/scripts/ensure-packages.sh" "${build_packages[@]}" libbenchmark-dev googletest libgtest-dev
+"$root/scripts/ensure-packages.sh" "${build_packages[@]}" libbenchmark-dev googletest libgtest-dev libicu-dev
 cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build/native" -j "$jobs" --target bench kelvanspur-settings-check
 "$build/native/bench" --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \

@@ -11,10 +11,11 @@ build_packages=(cmake make g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86
 # googletest tests the native build; clang and libclang-rt-14-dev build the
 # fuzz targets, and clang compiles the host's declarations for the Microsoft
 # ABI; Google Benchmark the bench; python3-pefile reads the version
-# resources back; RapidCheck plays random sequences of --set calls; Xvfb,
+# resources back; RapidCheck plays random sequences of --set calls; ICU
+# (libicu-dev) makes the checker's Unicode tables again for their test; Xvfb,
 # xdotool, xwd (x11-apps), xdpyinfo (x11-utils) and ImageMagick press keys
 # in Wine's own console window and keep a picture of it.
-test_packages=(googletest libgtest-dev clang libclang-rt-14-dev libbenchmark-dev python3-pefile librapidcheck-dev
+test_packages=(googletest libgtest-dev clang libclang-rt-14-dev libbenchmark-dev python3-pefile librapidcheck-dev libicu-dev
     xvfb xdotool x11-apps x11-utils imagemagick)
 
 # build_windows [FOLDER [CMAKE OPTIONS...]]: the cross-compiled DLL, checker

@@ -235,17 +235,19 @@ void warnAboutNames(std::string_view line, SettingNames names, std::vector<Findi
                                            fixForName(line, name)));
                 break;
             case NameSlip::invisible:
+            case NameSlip::lookalikeLetter:
                 hidden += (hidden.empty() ? "" : ", ") + setting;
                 break;
         }
     }
     if (hidden.empty()) return;
-    const std::string& visible = meant.front().written;
-    warnings.push_back(finding("invisibleCharacter",
-                               "the line holds " + std::string(meant.front().invisible) +
-                                   ", which shows as nothing, inside " + hidden +
+    const MeantName& first = meant.front();
+    const bool invisible = first.slip == NameSlip::invisible;
+    warnings.push_back(finding(invisible ? "invisibleCharacter" : "lookalikeCharacter",
+                               "the line holds " + first.invisible + (invisible ? ", which shows as nothing," : ",") +
+                                   " inside " + hidden +
                                    ": the plug-in reads a name only as plain characters, so it does not read " + hidden,
-                               {"write " + inQuotes(visible), visible}));
+                               {"write " + inQuotes(first.written), first.written}));
 }
 
 // "bHover: 46  bThrow: 02": a second setting after the first one's value,

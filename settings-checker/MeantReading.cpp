@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "CheckText.h"
+#include "UnicodeTables.h"
 #include "VirtualKeyNames.h"
 
 namespace {
@@ -378,33 +380,72 @@ const SettingDescription* nearestName(std::string_view word, SettingNames named)
     return nearest;
 }
 
-// Characters that show as nothing, pasted in with a name from a web page
-// or a chat: the plug-in reads the name only without them.
-struct Invisible {
-    std::string_view bytes;
-    const char* what;
-};
-constexpr Invisible invisibles[] = {
-    {"\xE2\x80\x8B", "a zero-width space"}, {"\xE2\x80\x8C", "a zero-width non-joiner"},
-    {"\xE2\x80\x8D", "a zero-width joiner"}, {"\xE2\x81\xA0", "a word joiner"},
-    {"\xEF\xBB\xBF", "a zero-width no-break space"}, {"\xC2\xAD", "a soft hyphen"},
-};
-
-std::vector<MeantName> namesWithInvisibleCharacters(std::string_view line, SettingNames named) {
-    std::string visible(line);
-    const char* first = nullptr;
-    for (const Invisible& invisible : invisibles) {
-        for (std::size_t at = visible.find(invisible.bytes); at != std::string::npos; at = visible.find(invisible.bytes, at)) {
-            if (!first) first = invisible.what;
-            visible.erase(at, invisible.bytes.size());
+// The words for the invisible characters pasted in most often; any other
+// is named by its code point.
+std::string invisibleInWords(std::uint32_t code) {
+    switch (code) {
+        case 0x200B: return "a zero-width space";
+        case 0x200C: return "a zero-width non-joiner";
+        case 0x200D: return "a zero-width joiner";
+        case 0x200E: return "a left-to-right mark";
+        case 0x200F: return "a right-to-left mark";
+        case 0x2060: return "a word joiner";
+        case 0xFEFF: return "a zero-width no-break space";
+        case 0x00AD: return "a soft hyphen";
+        default: {
+            char text[48];
+            std::snprintf(text, sizeof text, "an invisible character (U+%04X)", static_cast<unsigned>(code));
+            return text;
         }
     }
-    const SettingNames hidden = settingNamesIn(visible) & ~named;
+}
+
+// The line as a person sees it, by Unicode's facts (UnicodeTables.h):
+// characters that show as nothing left out, and look-alikes of plain
+// letters and digits (a Cyrillic "Н", a full-width "Ｈ") as those. The
+// first character told apart in `first`, and its slip.
+std::string seenAsPlain(std::string_view line, std::string& first, NameSlip& slip) {
+    std::string seen;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t length = static_cast<unsigned char>(line[at]) < 0x80 ? 1 : utf8SequenceAt(line.substr(at));
+        if (length <= 1) {
+            seen += line[at++];
+            continue;
+        }
+        const std::string_view sequence = line.substr(at, length);
+        at += length;
+        const std::uint32_t code = codePointOf(sequence);
+        const PlainCharacter* plain = plainCharacterOf(code);
+        if (!plain) {
+            seen += sequence;
+            continue;
+        }
+        if (first.empty()) {
+            slip = plain->plain == 0 ? NameSlip::invisible : NameSlip::lookalikeLetter;
+            if (plain->plain == 0) {
+                first = invisibleInWords(code);
+            } else {
+                char unicode[80];
+                std::snprintf(unicode, sizeof unicode, "\" (U+%04X), which looks like \"%c\" but is another character",
+                              static_cast<unsigned>(code), plain->plain);
+                first.assign(1, '"').append(sequence).append(unicode);
+            }
+        }
+        if (plain->plain != 0) seen += plain->plain;
+    }
+    return seen;
+}
+
+std::vector<MeantName> namesSeenAsPlain(std::string_view line, SettingNames named) {
+    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return {};
+    std::string first;
+    NameSlip slip = NameSlip::invisible;
+    const std::string seen = seenAsPlain(line, first, slip);
+    const SettingNames hidden = settingNamesIn(seen) & ~named;
     std::vector<MeantName> names;
-    for (std::size_t i = 0; first && i < settingCount; ++i) {
+    for (std::size_t i = 0; !first.empty() && i < settingCount; ++i) {
         if (hidden & settingBit(i)) {
-            names.push_back(
-                {.setting = &settingsTable[i], .slip = NameSlip::invisible, .written = visible, .invisible = first});
+            names.push_back({.setting = &settingsTable[i], .slip = slip, .written = seen, .invisible = first});
         }
     }
     return names;
@@ -422,7 +463,7 @@ std::optional<MeantValue> meantValue(const SettingDescription& setting, std::str
 }
 
 std::vector<MeantName> meantNames(std::string_view line, SettingNames named) {
-    std::vector<MeantName> names = namesWithInvisibleCharacters(line, named);
+    std::vector<MeantName> names = namesSeenAsPlain(line, named);
     if (!names.empty()) return names;
     names = namesInOtherCase(line);
     SettingNames known = named;

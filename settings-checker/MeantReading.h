@@ -50,7 +50,8 @@ enum class NameSlip {
     otherCase,    // "bhover"
     blankInside,  // "b Hover", "Speed x"
     nearName,     // "bHovr", "Sped_y": a letter or two off
-    invisible,    // a zero-width space or a soft hyphen inside
+    invisible,        // a character that shows as nothing inside: a zero-width space, a soft hyphen
+    lookalikeLetter,  // a letter of another script that looks like the plain one: a Cyrillic "Н"
 };
 
 struct MeantName {
@@ -61,7 +62,7 @@ struct MeantName {
     std::string written = {};
     std::string_view after = {};      // what follows the name, past its separator if any
     bool colon = false;               // a colon follows the name
-    const char* invisible = nullptr;  // the first invisible character, in words
+    std::string invisible = {};       // the first character told apart, in words
 };
 
 // The names a person reads on the line that the plug-in does not read as

@@ -9,6 +9,8 @@
 #include <rapidcheck/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "FileBytes.h"
 #include "SettingEdit.h"
 #include "SettingsCheck.h"
+#include "UnicodeTables.h"
 #include "VirtualKeyNames.h"
 #include "support/AppliedEdit.h"
 #include "support/TempDirectory.h"
@@ -78,8 +81,43 @@ std::string speedWritten(float speed, int notation) {
     }
 }
 
-std::string nameWritten(std::string name, int slip) {
+std::string utf8Of(std::uint32_t code) {
+    std::string bytes;
+    if (code < 0x80) return std::string(1, static_cast<char>(code));
+    if (code < 0x800) return {static_cast<char>(0xC0 | code >> 6), static_cast<char>(0x80 | (code & 0x3F))};
+    if (code < 0x10000) {
+        return {static_cast<char>(0xE0 | code >> 12), static_cast<char>(0x80 | (code >> 6 & 0x3F)),
+                static_cast<char>(0x80 | (code & 0x3F))};
+    }
+    return {static_cast<char>(0xF0 | code >> 18), static_cast<char>(0x80 | (code >> 12 & 0x3F)),
+            static_cast<char>(0x80 | (code >> 6 & 0x3F)), static_cast<char>(0x80 | (code & 0x3F))};
+}
+
+// The characters of Unicode's table that a person reads as `plain` (0:
+// those that show as nothing), for names written with any of them.
+const std::vector<std::uint32_t>& readAs(char plain) {
+    static const auto all = [] {
+        std::array<std::vector<std::uint32_t>, 128> byPlain;
+        for (const PlainCharacter& c : plainCharacters()) byPlain[static_cast<unsigned char>(c.plain)].push_back(c.code);
+        return byPlain;
+    }();
+    return all[static_cast<unsigned char>(plain)];
+}
+
+std::string nameWritten(std::string name, int slip, unsigned choice) {
     switch (slip) {
+        // Any look-alike of any letter of the name, and any character that
+        // shows as nothing, from Unicode's own data.
+        case 7: {
+            const std::size_t at = choice % name.size();
+            const std::vector<std::uint32_t>& lookalikes = readAs(name[at]);
+            if (lookalikes.empty()) return name;
+            return name.replace(at, 1, utf8Of(lookalikes[choice / name.size() % lookalikes.size()]));
+        }
+        case 8: {
+            const std::vector<std::uint32_t>& invisibles = readAs(0);
+            return name.insert(1 + choice % (name.size() - 1), utf8Of(invisibles[choice % invisibles.size()]));
+        }
         case 0: return name;
         case 1: return lowerAscii(name);
         case 2: return name.erase(name.size() / 2, 1);            // a letter left out
@@ -101,13 +139,15 @@ struct Line {
     std::int32_t key = 0;
     float speed = 0;
     int notation = 0, nameSlip = 0, separator = 0, tail = 0;
+    unsigned unicodeChoice = 0;  // which character of Unicode's table a slip takes
     int noteBefore = 0;  // 0, or the note on the line before, counted from 1
 
     std::string text() const {
         const SettingDescription& description = settingsTable[setting];
         const std::string value = description.kind == SettingKind::keyCode ? keyWritten(key, notation)
                                                                            : speedWritten(speed, notation % 6);
-        return nameWritten(std::string(description.name), nameSlip) + separators[separator] + value + tails[tail];
+        return nameWritten(std::string(description.name), nameSlip, unicodeChoice) + separators[separator] + value +
+               tails[tail];
     }
 };
 
@@ -128,7 +168,8 @@ struct Arbitrary<Line> {
             gen::set(&Line::setting, gen::inRange<std::size_t>(0, settingCount)),
             gen::set(&Line::key, gen::elementOf(meantKeys)), gen::set(&Line::speed, gen::elementOf(meantSpeeds)),
             gen::set(&Line::notation, gen::weightedOneOf<int>({{6, gen::just(0)}, {4, gen::inRange(1, 12)}})),
-            gen::set(&Line::nameSlip, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 7)}})),
+            gen::set(&Line::nameSlip, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 9)}})),
+            gen::set(&Line::unicodeChoice, gen::arbitrary<unsigned>()),
             gen::set(&Line::separator, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 10)}})),
             gen::set(&Line::tail, gen::inRange(0, 4)),
             gen::set(&Line::noteBefore, gen::weightedOneOf<int>({{8, gen::just(0)},

@@ -1,0 +1,30 @@
+#include "UnicodeTables.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr PlainCharacter table[] = {
+#include "UnicodeTables.inc"
+};
+
+}  // namespace
+
+std::span<const PlainCharacter> plainCharacters() { return table; }
+
+const PlainCharacter* plainCharacterOf(std::uint32_t code) {
+    const auto found = std::lower_bound(std::begin(table), std::end(table), code,
+                                        [](const PlainCharacter& c, std::uint32_t wanted) { return c.code < wanted; });
+    return found != std::end(table) && found->code == code ? found : nullptr;
+}
+
+std::uint32_t codePointOf(std::string_view sequence) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(sequence[i])); };
+    switch (sequence.size()) {
+        case 1: return byte(0);
+        case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+        case 3: return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+        default: return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What a person reads of a character beyond ASCII in a setting's name: a
+// plain letter, digit or "_" it looks like, or nothing, where it shows as
+// nothing. Unicode's own facts, from ICU by tools/make-unicode-tables.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+struct PlainCharacter {
+    std::uint32_t code;
+    char plain;  // 0: it shows as nothing (a default-ignorable character)
+};
+
+// None where the character is no plain one's look-alike and shows.
+const PlainCharacter* plainCharacterOf(std::uint32_t code);
+// The whole table, in the order of the code points.
+std::span<const PlainCharacter> plainCharacters();
+
+// The code point of a well-formed UTF-8 sequence (utf8SequenceAt).
+std::uint32_t codePointOf(std::string_view sequence);

@@ -1,0 +1,62 @@
+// Writes settings-checker/UnicodeTables.inc to standard output, from ICU:
+// each character that a person reads in a setting's name as one plain
+// ASCII letter, digit or "_" (its NFKC form, or its UTS #39 confusable
+// skeleton: Cyrillic and Greek look-alikes, full-width and mathematical
+// letters), and each default-ignorable one, which shows as nothing. The
+// checker, a static Windows program, cannot link ICU: it compiles the
+// table in. The test UnicodeTables.AreWhatICUGives runs this and compares.
+
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/uspoof.h>
+#include <unicode/utf16.h>
+#include <unicode/uversion.h>
+
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+// The one ASCII character `text` is, or 0.
+char asciiOf(const UChar* text, int32_t length) {
+    if (length != 1 || text[0] >= 0x80) return 0;
+    const char c = static_cast<char>(text[0]);
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' ? c : 0;
+}
+
+}  // namespace
+
+int main() {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+    USpoofChecker* spoof = uspoof_open(&status);
+    if (U_FAILURE(status)) {
+        std::fprintf(stderr, "ICU: %s\n", u_errorName(status));
+        return 1;
+    }
+    std::printf("// Made by tools/make-unicode-tables from ICU %s (Unicode %s): do not edit.\n", U_ICU_VERSION,
+                U_UNICODE_VERSION);
+    std::printf("// { code point, the plain character a person reads, or 0: it shows as nothing }\n");
+    for (UChar32 c = 0x80; c <= 0x10FFFF; ++c) {
+        if (U_IS_SURROGATE(c) || u_charType(c) == U_UNASSIGNED) continue;
+        if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
+            std::printf("{0x%04X, 0},\n", static_cast<unsigned>(c));
+            continue;
+        }
+        UChar in[2];
+        int32_t length = 0;
+        U16_APPEND_UNSAFE(in, length, c);
+        UChar out[32];
+        UErrorCode error = U_ZERO_ERROR;
+        int32_t size = unorm2_normalize(nfkc, in, length, out, 32, &error);
+        char plain = U_SUCCESS(error) ? asciiOf(out, size) : 0;
+        if (plain == 0) {
+            error = U_ZERO_ERROR;
+            size = uspoof_getSkeleton(spoof, 0, in, length, out, 32, &error);
+            plain = U_SUCCESS(error) ? asciiOf(out, size) : 0;
+        }
+        if (plain != 0) std::printf("{0x%04X, '%c'},\n", static_cast<unsigned>(c), plain);
+    }
+    uspoof_close(spoof);
+    return 0;
+}
