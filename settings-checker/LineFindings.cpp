@@ -213,6 +213,17 @@ Fix fixForName(std::string_view line, const MeantName& name) {
     return fixForValue(*name.setting, name.after);
 }
 
+// Whether `line`, which names `setting`, is a note to a person and sets
+// nothing for the plug-in.
+bool setsNothingAsANote(const std::string& line, const SettingDescription& setting) {
+    if (!readsAsANote(line, settingBit(settingIndex(setting)))) return false;
+    Settings settings = shippedSettings();
+    const SettingsLineReading reading = applySettingsLine(line, settings);
+    const bool keySet = reading.keyCodeSetting && !reading.token.empty() && reading.keyCode.ok();
+    const bool speedSet = reading.speedSetting && reading.speed.ok();
+    return !keySet && !speedSet;
+}
+
 // Each name a person reads where the plug-in reads none.
 void warnAboutNames(std::string_view line, SettingNames names, std::vector<Finding>& warnings) {
     const std::vector<MeantName> meant = meantNames(line, names);
@@ -220,11 +231,16 @@ void warnAboutNames(std::string_view line, SettingNames names, std::vector<Findi
     for (const MeantName& name : meant) {
         const std::string setting = nameOf(*name.setting);
         switch (name.slip) {
-            case NameSlip::otherCase:
+            case NameSlip::otherCase: {
+                Fix fix = replaceWord(line, name.written, setting);
+                // A sentence that names a setting ("set speed_x to 20 for fast
+                // throws") is a note: spelled right it would set nothing either.
+                if (setsNothingAsANote(fix.line, *name.setting)) break;
                 warnings.push_back(finding("nameCase",
                                            inQuotes(name.written) + " is not the name of a setting: names are case-sensitive",
-                                           replaceWord(line, name.written, setting)));
+                                           std::move(fix)));
                 break;
+            }
             case NameSlip::blankInside:
             case NameSlip::nearName:
                 warnings.push_back(finding("nearName",

@@ -355,7 +355,12 @@ std::vector<MeantName> namesInOtherCase(std::string_view line) {
 WrittenName firstWord(std::string_view line) {
     const std::size_t start = std::min(line.size(), line.find_first_not_of(" \t'\""));
     std::size_t end = start;
-    while (end < line.size() && isWordCharacter(line[end])) ++end;
+    // A "." or "-" typed for the "_" between letters is inside the word ("Speed.x").
+    while (end < line.size() &&
+           (isWordCharacter(line[end]) || ((line[end] == '.' || line[end] == '-') && end > start &&
+                                           end + 1 < line.size() && isWordCharacter(line[end + 1])))) {
+        ++end;
+    }
     std::string_view after = line.substr(end);
     after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t'\"")));
     std::size_t separator = separatorAt(after);

@@ -422,6 +422,10 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          "line 1: write bHover: 0x31 (1)"},
         {"a digit in quotes after a no-break space", settings("bHover:\xC2\xA0'1'\r\n"), 1,
          {"holds a no-break space"}, "line 1: write bHover: 0x31 (1)"},
+        {"a point typed for the low line", settings("Speed.x: 20\r\n"), 1,
+         {"\"Speed.x\" looks like Speed_x, but a name must be spelled exactly"}, "line 1: write Speed_x"},
+        {"a sentence that names a setting in another case", settings(complete + "set speed_x to 20 for fast throws\n"),
+         0, {"All well"}},
         // Names as a person sees them, by Unicode's facts.
         {"a Cyrillic letter inside a name", settings("b\xD0\x9Dover: 0x46\r\n"), 1,
          {"the line holds \"\xD0\x9D\" (U+041D), which looks like \"H\" but is another character, inside bHover"},
