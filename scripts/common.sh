@@ -69,11 +69,13 @@ build_native() {
     cmake --build "$build/native" -j "$jobs"
 }
 
-# The unit and heap tests, and the checker that a test runs, again under
-# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
+# The unit and heap tests, and the checker and the Unicode tables' generator
+# that tests run, again under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer.
 build_sanitized() {
     cmake -S "$root" -B "$build/native-sanitized" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANSPUR_SANITIZE=ON >/dev/null
-    cmake --build "$build/native-sanitized" -j "$jobs" --target unit_tests heap_tests kelvanspur-settings-check
+    cmake --build "$build/native-sanitized" -j "$jobs" --target unit_tests heap_tests kelvanspur-settings-check \
+        make-unicode-tables
 }
 
 build_fuzz() {

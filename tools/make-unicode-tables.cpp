@@ -7,6 +7,7 @@
 // table in. The test UnicodeTables.AreWhatICUGives runs this and compares.
 
 #include <unicode/uchar.h>
+#include <unicode/uclean.h>
 #include <unicode/unorm2.h>
 #include <unicode/uspoof.h>
 #include <unicode/utf16.h>
@@ -58,5 +59,6 @@ int main() {
         if (plain != 0) std::printf("{0x%04X, '%c'},\n", static_cast<unsigned>(c), plain);
     }
     uspoof_close(spoof);
+    u_cleanup();
     return 0;
 }
