@@ -20,11 +20,9 @@ struct Lookalike {
     std::string_view meant;
 };
 constexpr std::string_view noBreakSpace = "\xC2\xA0";
+// Digits, spaces and dashes of every kind come from Unicode's table
+// (plainInAValue); these are the rest.
 constexpr Lookalike lookalikes[] = {
-    {noBreakSpace, "a no-break space (as pasted from a web page)", " "},
-    {"\xE2\x80\x93", "an en dash, not a minus", "-"},
-    {"\xE2\x80\x94", "an em dash, not a minus", "-"},
-    {"\xE2\x88\x92", "a typographic minus, not the plain one", "-"},
     {"\xE2\x80\x9C", "a typographic quote", ""},
     {"\xE2\x80\x9D", "a typographic quote", ""},
     {"\xE2\x80\x98", "a typographic quote", ""},
@@ -42,19 +40,35 @@ constexpr Lookalike lookalikes[] = {
     {"'", "quotes, which are no part of a value", ""},
 };
 
+// A digit, space or dash of Unicode's table in words: the ones pasted most
+// often by name, the others by their kind.
+const char* valueCharacterInWords(std::uint32_t code, char plain) {
+    switch (code) {
+        case 0x00A0: return "a no-break space (as pasted from a web page)";
+        case 0x2013: return "an en dash, not a minus";
+        case 0x2014: return "an em dash, not a minus";
+        case 0x2212: return "a typographic minus, not the plain one";
+        default: break;
+    }
+    if (code >= 0xFF10 && code <= 0xFF19) return "full-width digits";
+    if (plain == ' ') return "a space of another kind than the plain one";
+    return plain == '-' ? "a dash, not a minus" : "digits of another script";
+}
+
 // The value with every lookalike as what it stands for; `first` tells the
 // first one found, if any.
 std::string withPlainCharacters(std::string_view value, const char*& first) {
     std::string plain;
     first = nullptr;
     for (std::size_t at = 0; at < value.size();) {
-        // Full-width digits: U+FF10 to U+FF19.
-        if (value.substr(at, 2) == "\xEF\xBC" && at + 2 < value.size() &&
-            static_cast<unsigned char>(value[at + 2]) >= 0x90 && static_cast<unsigned char>(value[at + 2]) <= 0x99) {
-            if (!first) first = "full-width digits";
-            plain += static_cast<char>('0' + (static_cast<unsigned char>(value[at + 2]) - 0x90));
-            at += 3;
-            continue;
+        if (const std::size_t length = utf8SequenceAt(value.substr(at)); length > 1) {
+            const std::uint32_t code = codePointOf(value.substr(at, length));
+            if (const PlainCharacter* character = plainInAValue(code)) {
+                if (!first) first = valueCharacterInWords(code, character->plain);
+                plain += character->plain;
+                at += length;
+                continue;
+            }
         }
         const auto found = std::find_if(std::begin(lookalikes), std::end(lookalikes),
                                         [&](const Lookalike& l) { return value.substr(at).starts_with(l.bytes); });
@@ -231,8 +245,8 @@ bool isWordCharacter(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-// A number, a code with another language's prefix, or a number after a
-// dash or minus pasted in for "-".
+// A number, a code with another language's prefix, a number after a dash
+// or minus pasted in for "-", or digits of another script.
 bool startsLikeAValue(std::string_view text) {
     if (!text.empty() && std::string_view("+-.0123456789$&").find(text[0]) != std::string_view::npos) return true;
     if (text.size() > 1 && text[0] == '#' && std::isxdigit(static_cast<unsigned char>(text[1]))) return true;
@@ -243,10 +257,13 @@ bool startsLikeAValue(std::string_view text) {
         word.find_first_of("0123456789") != std::string_view::npos) {
         return true;
     }
-    for (const std::string_view dash : {"\xE2\x80\x93", "\xE2\x80\x94", "\xE2\x88\x92"}) {
-        if (text.starts_with(dash) && text.size() > dash.size() && isDigitCharacter(text[dash.size()])) return true;
-    }
-    return false;
+    // A dash or digit of any kind (Unicode's table), pasted in, with a plain digit or another after it.
+    const std::size_t length = utf8SequenceAt(text);
+    if (length < 2) return false;
+    const PlainCharacter* pasted = plainInAValue(codePointOf(text.substr(0, length)));
+    if (!pasted || pasted->plain == ' ') return false;
+    const std::string_view next = text.substr(length);
+    return pasted->plain != '-' || (!next.empty() && isDigitCharacter(next[0]));
 }
 
 // What follows a name when the line sets it: a value, or for a key a key's

@@ -8,16 +8,26 @@ namespace {
 constexpr PlainCharacter table[] = {
 #include "UnicodeTables.inc"
 };
+#define KELVANSPUR_VALUE_CHARACTERS
+constexpr PlainCharacter valueTable[] = {
+#include "UnicodeTables.inc"
+};
+
+const PlainCharacter* found(std::span<const PlainCharacter> in, std::uint32_t code) {
+    const auto at = std::lower_bound(in.begin(), in.end(), code,
+                                     [](const PlainCharacter& c, std::uint32_t wanted) { return c.code < wanted; });
+    return at != in.end() && at->code == code ? &*at : nullptr;
+}
 
 }  // namespace
 
 std::span<const PlainCharacter> plainCharacters() { return table; }
 
-const PlainCharacter* plainCharacterOf(std::uint32_t code) {
-    const auto found = std::lower_bound(std::begin(table), std::end(table), code,
-                                        [](const PlainCharacter& c, std::uint32_t wanted) { return c.code < wanted; });
-    return found != std::end(table) && found->code == code ? found : nullptr;
-}
+const PlainCharacter* plainCharacterOf(std::uint32_t code) { return found(table, code); }
+
+const PlainCharacter* plainInAValue(std::uint32_t code) { return found(valueTable, code); }
+
+std::span<const PlainCharacter> plainCharactersInAValue() { return valueTable; }
 
 std::uint32_t codePointOf(std::string_view sequence) {
     const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(sequence[i])); };

@@ -17,5 +17,11 @@ const PlainCharacter* plainCharacterOf(std::uint32_t code);
 // The whole table, in the order of the code points.
 std::span<const PlainCharacter> plainCharacters();
 
+// In a value: a digit of any script as the plain digit of its value, any
+// space as a blank, any dash or the minus sign as a minus; none for any
+// other character.
+const PlainCharacter* plainInAValue(std::uint32_t code);
+std::span<const PlainCharacter> plainCharactersInAValue();
+
 // The code point of a well-formed UTF-8 sequence (utf8SequenceAt).
 std::uint32_t codePointOf(std::string_view sequence);

@@ -426,6 +426,15 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          {"\"Speed.x\" looks like Speed_x, but a name must be spelled exactly"}, "line 1: write Speed_x"},
         {"a sentence that names a setting in another case", settings(complete + "set speed_x to 20 for fast throws\n"),
          0, {"All well"}},
+        // Digits, spaces and dashes of every kind in a value, by Unicode's facts.
+        {"Arabic-Indic digits", settings("Speed_x: \xD9\xA2\xD9\xA0\r\n"), 1, {"the value holds digits of another script"},
+         "line 1: write \"Speed_x: 20\""},
+        {"Persian digits with a point", settings("Speed_x: \xDB\xB2.\xDB\xB5\r\n"), 1,
+         {"digits of another script"}, "line 1: write \"Speed_x: 2.5\""},
+        {"Devanagari digits for a key", settings("bHover: \xE0\xA5\xAA\xE0\xA5\xAC\r\n"), 1,
+         {"digits of another script"}, "line 1: write \"bHover: 46\""},
+        {"a figure dash for the minus", settings("Speed_x: \xE2\x80\x92" "2\r\n"), 1, {"the value holds a dash, not a minus"},
+         "line 1: write \"Speed_x: -2\""},
         // Names as a person sees them, by Unicode's facts.
         {"a Cyrillic letter inside a name", settings("b\xD0\x9Dover: 0x46\r\n"), 1,
          {"the line holds \"\xD0\x9D\" (U+041D), which looks like \"H\" but is another character, inside bHover"},

@@ -2,7 +2,9 @@
 // each character that a person reads in a setting's name as one plain
 // ASCII letter, digit or "_" (its NFKC form, or its UTS #39 confusable
 // skeleton: Cyrillic and Greek look-alikes, full-width and mathematical
-// letters), and each default-ignorable one, which shows as nothing. The
+// letters), and each default-ignorable one, which shows as nothing; and
+// each that a person reads in a value as a plain digit (a decimal digit of
+// any script, by its value), a blank (any space) or a minus (any dash). The
 // checker, a static Windows program, cannot link ICU: it compiles the
 // table in. The test UnicodeTables.AreWhatICUGives runs this and compares.
 
@@ -37,7 +39,20 @@ int main() {
     }
     std::printf("// Made by tools/make-unicode-tables from ICU %s (Unicode %s): do not edit.\n", U_ICU_VERSION,
                 U_UNICODE_VERSION);
-    std::printf("// { code point, the plain character a person reads, or 0: it shows as nothing }\n");
+    std::printf("#ifdef KELVANSPUR_VALUE_CHARACTERS\n");
+    std::printf("// In a value: { code point, the plain character: a digit of any script as its value, any space\n");
+    std::printf("// as a blank, any dash and the minus sign as a minus }\n");
+    for (UChar32 c = 0x80; c <= 0x10FFFF; ++c) {
+        if (U_IS_SURROGATE(c)) continue;
+        const int8_t type = u_charType(c);
+        char plain = 0;
+        if (type == U_DECIMAL_DIGIT_NUMBER && u_charDigitValue(c) >= 0) plain = static_cast<char>('0' + u_charDigitValue(c));
+        if (type == U_SPACE_SEPARATOR) plain = ' ';
+        if (type == U_DASH_PUNCTUATION || c == 0x2212) plain = '-';
+        if (plain != 0) std::printf("{0x%04X, '%c'},\n", static_cast<unsigned>(c), plain);
+    }
+    std::printf("#else\n");
+    std::printf("// In a name: { code point, the plain character a person reads, or 0: it shows as nothing }\n");
     for (UChar32 c = 0x80; c <= 0x10FFFF; ++c) {
         if (U_IS_SURROGATE(c) || u_charType(c) == U_UNASSIGNED) continue;
         if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) {
@@ -58,6 +73,7 @@ int main() {
         }
         if (plain != 0) std::printf("{0x%04X, '%c'},\n", static_cast<unsigned>(c), plain);
     }
+    std::printf("#endif\n");
     uspoof_close(spoof);
     u_cleanup();
     return 0;
