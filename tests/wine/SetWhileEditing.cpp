@@ -95,7 +95,12 @@ struct Editor {
             Sleep(1);
             gone = GetTickCount64();
         }
-        const HANDLE file = openForSave(settings, CREATE_ALWAYS);
+        return makeAnew(text, CREATE_ALWAYS, gone);
+    }
+
+    // The file made with `text` after its name went at `gone`.
+    bool makeAnew(const std::string& text, DWORD disposition, ULONGLONG gone) {
+        const HANDLE file = openForSave(settings, disposition);
         const unsigned long long gap = GetTickCount64() - gone;
         if (gap > longestGap) longestGap = gap;
         if (file == INVALID_HANDLE_VALUE) return false;
@@ -116,13 +121,7 @@ struct Editor {
         const ULONGLONG gone = GetTickCount64();
         DeleteFileW(L"editor.deleted");
         Sleep(20);
-        const HANDLE file = openForSave(settings, CREATE_NEW);
-        const unsigned long long gap = GetTickCount64() - gone;
-        if (gap > longestGap) longestGap = gap;
-        if (file == INVALID_HANDLE_VALUE) return false;
-        const bool ok = writeAll(file, text);
-        CloseHandle(file);
-        return ok;
+        return makeAnew(text, CREATE_NEW, gone);
     }
 
     bool save(long number) {
