@@ -262,8 +262,12 @@ bool startsLikeAValue(std::string_view text) {
     if (length < 2) return false;
     const PlainCharacter* pasted = plainInAValue(codePointOf(text.substr(0, length)));
     if (!pasted || pasted->plain == ' ') return false;
+    if (pasted->plain != '-') return true;
     const std::string_view next = text.substr(length);
-    return pasted->plain != '-' || (!next.empty() && isDigitCharacter(next[0]));
+    if (!next.empty() && isDigitCharacter(next[0])) return true;
+    const std::size_t digit = utf8SequenceAt(next);
+    const PlainCharacter* after = digit > 1 ? plainInAValue(codePointOf(next.substr(0, digit))) : nullptr;
+    return after && isDigitCharacter(after->plain);
 }
 
 // What follows a name when the line sets it: a value, or for a key a key's

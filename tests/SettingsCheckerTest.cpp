@@ -435,6 +435,8 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          {"digits of another script"}, "line 1: write \"bHover: 46\""},
         {"a figure dash for the minus", settings("Speed_x: \xE2\x80\x92" "2\r\n"), 1, {"the value holds a dash, not a minus"},
          "line 1: write \"Speed_x: -2\""},
+        {"a dash and another script's digit with no colon", settings("Speed_x \xE2\x80\x93\xD9\xA1 ; a note\r\n"), 1,
+         {"has no colon"}, "line 1: write \"Speed_x: -1\""},
         // Names as a person sees them, by Unicode's facts.
         {"a Cyrillic letter inside a name", settings("b\xD0\x9Dover: 0x46\r\n"), 1,
          {"the line holds \"\xD0\x9D\" (U+041D), which looks like \"H\" but is another character, inside bHover"},
