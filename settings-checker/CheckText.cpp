@@ -66,6 +66,11 @@ std::string failureReason(ValueFailure failure, bool keyCode) {
     return "";
 }
 
+std::size_t noteStart(std::string_view text, std::size_t from) {
+    const std::size_t mark = std::min(text.find_first_of(";#(", from), text.find("//", from));
+    return mark == std::string_view::npos ? text.size() : mark;
+}
+
 std::size_t utf8SequenceAt(std::string_view text) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned lead = byte(0);

@@ -27,6 +27,10 @@ std::string failureReason(ValueFailure failure, bool keyCode);
 // (0: as it is), its continuation indented under its text.
 std::string wrapped(std::string_view text, int width);
 
+// Where a note a player writes after a value starts, at `from` or after:
+// ";", "#", "//" or "("; the text's end if none.
+std::size_t noteStart(std::string_view text, std::size_t from = 0);
+
 // The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
 std::size_t utf8SequenceAt(std::string_view text);
 

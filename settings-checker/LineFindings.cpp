@@ -66,10 +66,7 @@ std::string neverPressed(const std::string& name) { return ", so " + name + " ca
 // note ("0x46;F", "46(F)", "10#fast"), hexadecimal's "h" after a key's
 // digits ("A0h"), and for a speed the unit "x" ("10x").
 bool meansWhatIsRead(std::string_view read, std::string_view rest, SettingKind kind) {
-    if (rest.empty() || rest.starts_with(';') || rest.starts_with('#') || rest.starts_with('(') ||
-        rest.starts_with("//")) {
-        return true;
-    }
+    if (noteStart(rest) == 0) return true;
     const bool hexSuffix = kind == SettingKind::keyCode && !read.starts_with("0x") && !read.starts_with("0X") &&
                            (rest.front() == 'h' || rest.front() == 'H');
     const bool unit = kind == SettingKind::speed && (rest.front() == 'x' || rest.front() == 'X');
@@ -528,6 +525,13 @@ std::string valueText(const SettingDescription& setting, std::uint32_t value) {
                                                 : formatSpeed(std::bit_cast<float>(value));
 }
 
+// The line of that number among those shown (in file order); none if it is not shown.
+LineFinding* shownLine(SettingsCheck& check, long number) {
+    const auto shown = std::lower_bound(check.lines.begin(), check.lines.end(), number,
+                                        [](const LineFinding& line, long at) { return line.number < at; });
+    return shown != check.lines.end() && shown->number == number ? &*shown : nullptr;
+}
+
 // "line 7", "lines 7 and 9", "lines 7, 9 and 12".
 std::string lineList(const std::vector<long>& numbers) {
     std::string list = numbers.size() == 1 ? "line " : "lines ";
@@ -569,11 +573,8 @@ void noteSetAgain(SettingsCheck& check) {
         for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
             if (lines[at].value == last.value || lines[at].saidOtherwise) continue;
             ++check.lineWarnings;
-            // The lines shown are in file order.
-            const auto shown = std::lower_bound(
-                check.lines.begin(), check.lines.end(), lines[at].number,
-                [](const LineFinding& line, long number) { return line.number < number; });
-            if (shown == check.lines.end() || shown->number != lines[at].number) continue;
+            LineFinding* const shown = shownLine(check, lines[at].number);
+            if (!shown) continue;
             const std::string inForce = valueText(setting, last.value);
             shown->warnings.push_back(
                 {.code = "setAgain",
@@ -602,10 +603,7 @@ void noteSameKey(SettingsCheck& check) {
                 .text = nameOf(a) + " and " + nameOf(b) + " are both " + describeKeyCode(check.inForce.*a.keyCode) +
                         ": a grab is thrown as soon as the key is let go, and nothing stays held",
                 .fix = "give " + nameOf(changed) + " a key of its own"};
-            const auto shown = std::lower_bound(
-                check.lines.begin(), check.lines.end(), number,
-                [](const LineFinding& line, long at) { return line.number < at; });
-            if (shown != check.lines.end() && shown->number == number) shown->warnings.push_back(warning);
+            if (LineFinding* const shown = shownLine(check, number)) shown->warnings.push_back(warning);
         }
     }
 }

@@ -61,14 +61,12 @@ std::string withPlainCharacters(std::string_view value, const char*& first) {
     std::string plain;
     first = nullptr;
     for (std::size_t at = 0; at < value.size();) {
-        if (const std::size_t length = utf8SequenceAt(value.substr(at)); length > 1) {
-            const std::uint32_t code = codePointOf(value.substr(at, length));
-            if (const PlainCharacter* character = plainInAValue(code)) {
-                if (!first) first = valueCharacterInWords(code, character->plain);
-                plain += character->plain;
-                at += length;
-                continue;
-            }
+        std::size_t length = 0;
+        if (const PlainCharacter* character = plainInAValueAt(value.substr(at), length)) {
+            if (!first) first = valueCharacterInWords(character->code, character->plain);
+            plain += character->plain;
+            at += length;
+            continue;
         }
         const auto found = std::find_if(std::begin(lookalikes), std::end(lookalikes),
                                         [&](const Lookalike& l) { return value.substr(at).starts_with(l.bytes); });
@@ -258,15 +256,13 @@ bool startsLikeAValue(std::string_view text) {
         return true;
     }
     // A dash or digit of any kind (Unicode's table), pasted in, with a plain digit or another after it.
-    const std::size_t length = utf8SequenceAt(text);
-    if (length < 2) return false;
-    const PlainCharacter* pasted = plainInAValue(codePointOf(text.substr(0, length)));
+    std::size_t length = 0;
+    const PlainCharacter* pasted = plainInAValueAt(text, length);
     if (!pasted || pasted->plain == ' ') return false;
     if (pasted->plain != '-') return true;
     const std::string_view next = text.substr(length);
     if (!next.empty() && isDigitCharacter(next[0])) return true;
-    const std::size_t digit = utf8SequenceAt(next);
-    const PlainCharacter* after = digit > 1 ? plainInAValue(codePointOf(next.substr(0, digit))) : nullptr;
+    const PlainCharacter* after = plainInAValueAt(next, length);
     return after && isDigitCharacter(after->plain);
 }
 

@@ -149,7 +149,7 @@ SettingLines linesOf(std::string_view text, const SettingDescription& setting) {
 }
 
 std::u16string unitsOfAscii(std::string_view text);
-Settings readingOf(std::initializer_list<std::string_view> pieces);
+LineFinding findingOf(std::string_view before, long number, std::string_view line);
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -211,19 +211,10 @@ std::pair<std::size_t, std::size_t> meantValueAt(std::string_view line, const Se
 
 // Whether the check says that the value on the line is not read as meant.
 bool valueNotAsMeant(const Units& file, const SettingLine& line, const SettingDescription& setting) {
-    const std::string_view before = file.narrowed().substr(0, line.start);
-    const std::string_view text = file.narrowed().substr(line.start, line.end - line.start);
-    Settings settings = readingOf({before});
-    const SettingsLineReading reading = applySettingsLine(text, settings);
-    const LineFinding finding = findLine(line.number, text, reading, settings);
+    const LineFinding finding = findingOf(file.narrowed().substr(0, line.start), line.number,
+                                          file.narrowed().substr(line.start, line.end - line.start));
     return std::any_of(finding.warnings.begin(), finding.warnings.end(),
                        [&](const Finding& warning) { return saysTheValueIsNotAsMeant(warning, setting.kind); });
-}
-
-// Where a note starts after `at`: ";", "#", "//" or "("; the line's end if none.
-std::size_t noteAt(std::string_view line, std::size_t at) {
-    const std::size_t mark = std::min(line.find_first_of(";#(", at), line.find("//", at));
-    return mark == std::string_view::npos ? line.size() : mark;
 }
 
 // The line rewritten with the value: only the value's characters where it
@@ -252,7 +243,7 @@ std::u16string rewrittenLine(const Units& file, const SettingLine& line, const S
         // "#46" is hexadecimal as other programs write it, not a note.
         const bool hashCode = at + 1 < narrow.size() && narrow[at] == '#' &&
                               std::isxdigit(static_cast<unsigned char>(narrow[at + 1]));
-        std::size_t end = noteAt(narrow, hashCode ? at + 1 : at);
+        std::size_t end = noteStart(narrow, hashCode ? at + 1 : at);
         // The blanks before a note stay, as they were.
         while (end > at && end < narrow.size() && isBlank(narrow[end - 1])) --end;
         if (end == narrow.size()) {
@@ -320,12 +311,17 @@ std::string narrowOf(const std::u16string& units) {
     return narrow;
 }
 
+// What the check makes of the line, after the text before it.
+LineFinding findingOf(std::string_view before, long number, std::string_view line) {
+    Settings settings = readingOf({before});
+    const SettingsLineReading reading = applySettingsLine(line, settings);
+    return findLine(number, line, reading, settings);
+}
+
 // What the check says of the line as the edit would leave it, after the
 // text before it: the first warning, or why its value fails; empty if nothing.
 std::string findingOnLine(std::string_view before, long number, std::string_view line) {
-    Settings settings = readingOf({before});
-    const SettingsLineReading reading = applySettingsLine(line, settings);
-    const LineFinding finding = findLine(number, line, reading, settings);
+    const LineFinding finding = findingOf(before, number, line);
     if (!finding.warnings.empty()) return finding.warnings.front().text;
     return finding.failed() ? "its value would still fail" : "";
 }

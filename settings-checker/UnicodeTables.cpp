@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "CheckText.h"
+
 namespace {
 
 constexpr PlainCharacter table[] = {
@@ -26,6 +28,11 @@ std::span<const PlainCharacter> plainCharacters() { return table; }
 const PlainCharacter* plainCharacterOf(std::uint32_t code) { return found(table, code); }
 
 const PlainCharacter* plainInAValue(std::uint32_t code) { return found(valueTable, code); }
+
+const PlainCharacter* plainInAValueAt(std::string_view text, std::size_t& length) {
+    length = text.empty() ? 0 : utf8SequenceAt(text);
+    return length > 1 ? plainInAValue(codePointOf(text.substr(0, length))) : nullptr;
+}
 
 std::span<const PlainCharacter> plainCharactersInAValue() { return valueTable; }
 

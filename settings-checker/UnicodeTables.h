@@ -21,6 +21,9 @@ std::span<const PlainCharacter> plainCharacters();
 // space as a blank, any dash or the minus sign as a minus; none for any
 // other character.
 const PlainCharacter* plainInAValue(std::uint32_t code);
+// The same of the UTF-8 character `text` starts with, and its length in
+// bytes; none where it is plain ASCII or no such character.
+const PlainCharacter* plainInAValueAt(std::string_view text, std::size_t& length);
 std::span<const PlainCharacter> plainCharactersInAValue();
 
 // The code point of a well-formed UTF-8 sequence (utf8SequenceAt).
