@@ -504,13 +504,10 @@ void keepSettingLines(SettingsCheck& check, const LineFinding& line) {
     const bool both = line.keyCode && !line.keyCode->failed() && line.speed && !line.speed->failed();
     // A line with a finding of its own gets that first: its value is not
     // the one meant, and a value warning says what a later line does.
-    const bool note = looksCommentedOut(line.text);
+    const bool saidOtherwise = looksCommentedOut(line.text) || !line.warnings.empty();
     const auto keep = [&](const SettingDescription& setting, std::uint32_t value) {
-        check.settingLines[settingIndex(setting)].push_back({.number = line.number,
-                                                             .value = value,
-                                                             .saidOtherwise = note || !line.warnings.empty(),
-                                                             .note = note,
-                                                             .setsAnother = both});
+        check.settingLines[settingIndex(setting)].push_back(
+            {.number = line.number, .value = value, .saidOtherwise = saidOtherwise, .setsAnother = both});
     };
     if (line.keyCode && !line.keyCode->failed()) {
         keep(*line.keyCode->setting, static_cast<std::uint32_t>(line.keyCode->inForce));
@@ -568,8 +565,9 @@ void noteSetAgain(SettingsCheck& check) {
         const std::vector<SettingSetOnLine>& lines = check.settingLines[settingIndex(setting)];
         if (lines.size() < 2) continue;
         const SettingSetOnLine& last = lines.back();
-        // A note in force is told on its own line: what it sets is no value meant.
-        if (last.note) continue;
+        // A note in force, or a line in force with a finding of its own, is
+        // told on its own line: what it sets is no value meant.
+        if (last.saidOtherwise) continue;
         for (std::size_t at = 0; at + 1 < lines.size(); ++at) {
             if (lines[at].value == last.value || lines[at].saidOtherwise) continue;
             ++check.lineWarnings;

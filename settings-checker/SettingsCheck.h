@@ -64,7 +64,6 @@ struct SettingSetOnLine {
     long number = 0;
     std::uint32_t value = 0;    // the key code, or the speed's bits
     bool saidOtherwise = false;  // it draws a finding of its own, or looks like a note
-    bool note = false;           // it looks like a note
     bool setsAnother = false;    // a key code and a speed on one line
 };
 

@@ -537,6 +537,9 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          {"line 4 sets Speed_x again, to 10, so this line does nothing"},
          "line 1: delete this line to keep 10; or delete line 4 to have 30"},
         {"a setting set again below to the same value", settings("Speed_x: 10\n" + complete), 0, {"All well"}},
+        // The line in force has a finding of its own: its value is no value meant, and it comes first.
+        {"a setting set again below by a line that reads in part", settings(complete + "Speed_x: 1/2\n"), 1,
+         {"0 lines failed, 1 warning"}, afterComplete + "give Speed_x a number alone"},
         {"a key set again by two lines below", settings("bHover: 0x46\n" + complete + "bHover: 0x47\n"), 1,
          {"line " + std::to_string(settingCount + 2) + " sets bHover again, to 0x47 (G), so this line does nothing"},
          "line 1: delete this line to keep 0x47 (G); or delete lines 2 and " + std::to_string(settingCount + 2) +
