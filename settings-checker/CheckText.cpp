@@ -29,16 +29,19 @@ std::string formatSpeed(float value) {
 }
 
 std::string describeKeyCode(std::int32_t code) {
-    char text[24];
     const long long value = code;
-    std::snprintf(text, sizeof text, "%s0x%02llX", value < 0 ? "-" : "", value < 0 ? -value : value);
+    char digits[20];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value < 0 ? -value : value, 16).ptr;
+    std::string text = value < 0 ? "-0x" : "0x";
+    if (end - digits < 2) text += '0';
+    for (const char* digit = digits; digit != end; ++digit) text += *digit >= 'a' ? *digit - 'a' + 'A' : *digit;
     const std::string_view name = virtualKeyName(code);
     if (name.empty()) return text;
     // A key named by the characters on it, "' \"", reads as "the ' \" key".
     const bool characters = std::none_of(name.begin(), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     });
-    return std::string(text) + " (" + (characters ? "the " + std::string(name) + " key" : std::string(name)) + ")";
+    return text + " (" + (characters ? "the " + std::string(name) + " key" : std::string(name)) + ")";
 }
 
 std::string plural(long count, const char* word) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <unordered_map>
 
 #include "CheckText.h"
 #include "MeantReading.h"
@@ -17,8 +18,8 @@ constexpr char utf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 std::string nameOf(const SettingDescription& setting) { return std::string(setting.name); }
 
-// Whether the line as a fix writes it reads with nothing to say.
-bool readsWithoutFinding(const std::string& line);
+// Whether the line a fix writes reads back with nothing to say.
+bool readsBackClean(const std::string& line);
 void proveFixes(LineFinding& finding);
 
 // A fix as it is said, and the line it writes.
@@ -201,11 +202,12 @@ void warnAboutNoColon(std::string_view line, SettingNames names, std::vector<Fin
 }
 
 // The right name where a colon follows; elsewhere the whole line, as the
-// right name alone would still leave the line unread.
-Fix fixForName(std::string_view line, const MeantName& name) {
+// right name alone would still leave the line unread. On a fix's line read
+// back (`proving`), the name alone is the fix, and its line is not read again.
+Fix fixForName(std::string_view line, const MeantName& name, bool proving) {
     if (name.colon) {
         Fix renamed = replaceWord(line, name.written, nameOf(*name.setting));
-        if (readsWithoutFinding(renamed.line)) return renamed;
+        if (proving || readsBackClean(renamed.line)) return renamed;
     }
     return fixForValue(*name.setting, name.after);
 }
@@ -222,7 +224,7 @@ bool setsNothingAsANote(const std::string& line, const SettingDescription& setti
 }
 
 // Each name a person reads where the plug-in reads none.
-void warnAboutNames(std::string_view line, SettingNames names, std::vector<Finding>& warnings) {
+void warnAboutNames(std::string_view line, SettingNames names, bool proving, std::vector<Finding>& warnings) {
     const std::vector<MeantName> meant = meantNames(line, names);
     std::string hidden;
     for (const MeantName& name : meant) {
@@ -245,7 +247,7 @@ void warnAboutNames(std::string_view line, SettingNames names, std::vector<Findi
                                                ", but a name must be spelled exactly" +
                                                (name.slip == NameSlip::blankInside ? ", without blanks" : "") +
                                                ", so the line sets nothing",
-                                           fixForName(line, name)));
+                                           fixForName(line, name, proving)));
                 break;
             case NameSlip::invisible:
             case NameSlip::lookalikeLetter:
@@ -337,7 +339,12 @@ void noteNamingASetting(LineFinding& finding) {
 
 bool LineFinding::failed() const { return (keyCode && keyCode->failed()) || (speed && speed->failed()); }
 
-LineFinding findLine(long number, std::string_view line, const SettingsLineReading& reading, const Settings& settings) {
+namespace {
+
+// With `proving`, the line is one a fix writes, read back: its own fixes
+// are not proven in turn.
+LineFinding lineFindings(long number, std::string_view line, const SettingsLineReading& reading,
+                         const Settings& settings, bool proving) {
     LineFinding finding;
     finding.number = number;
     // The plug-in reads a UTF-8 byte-order mark as part of the first line,
@@ -351,6 +358,10 @@ LineFinding findLine(long number, std::string_view line, const SettingsLineReadi
             }
         }
     };
+    // A line that looks commented out is a note to the player: its one
+    // finding is that the plug-in still reads it (noteCommentedLine), never
+    // a fix that writes a value or a name over it.
+    const bool commentedOut = looksCommentedOut(finding.text);
     const bool colon = line.find(':') != std::string_view::npos;
     if (const SettingDescription* setting = reading.keyCodeSetting) {
         finding.keyCode = KeyCodeFinding{.setting = setting,
@@ -359,7 +370,7 @@ LineFinding findLine(long number, std::string_view line, const SettingsLineReadi
                                          .failure = reading.keyCode.failure,
                                          .inForce = settings.*setting->keyCode};
         passOver(*setting);
-        if (colon) warnAboutValue(line, reading, *setting, finding.warnings);
+        if (colon && !commentedOut) warnAboutValue(line, reading, *setting, finding.warnings);
     }
     if (const SettingDescription* setting = reading.speedSetting) {
         finding.speed = SpeedFinding{.setting = setting,
@@ -368,32 +379,29 @@ LineFinding findLine(long number, std::string_view line, const SettingsLineReadi
                                      .failure = reading.speed.failure,
                                      .inForce = settings.*setting->speed};
         passOver(*setting);
-        if (colon) warnAboutValue(line, reading, *setting, finding.warnings);
+        if (colon && !commentedOut) warnAboutValue(line, reading, *setting, finding.warnings);
     }
+    if (commentedOut) return finding;
     warnAboutSecondSetting(line, reading, finding);
     warnAboutNoColon(line, reading.names, finding.warnings);
-    warnAboutNames(line, reading.names, finding.warnings);
-    if (!looksCommentedOut(finding.text) && readsAsANote(line, reading.names)) noteNamingASetting(finding);
-    proveFixes(finding);
-    // A line that looks commented out is a note to the player: its one
-    // finding is that the plug-in still reads it (noteCommentedLine), never
-    // a fix that writes a value or a name over it.
-    if (looksCommentedOut(finding.text)) finding.warnings.clear();
+    warnAboutNames(line, reading.names, proving, finding.warnings);
+    if (readsAsANote(line, reading.names)) noteNamingASetting(finding);
+    if (!proving) proveFixes(finding);
     return finding;
 }
 
-namespace {
-
-// While a fixed line is read back, its own fixes are not proven in turn.
-thread_local bool provingAFix = false;
-
+// The findings on a line a fix writes, as the only line of a file. The
+// same fix comes up on every copy of a line, so the last lines proven are
+// kept.
 LineFinding findingAlone(const std::string& line) {
-    const bool outer = provingAFix;
-    provingAFix = true;
+    constexpr std::size_t linesKept = 64;
+    thread_local std::unordered_map<std::string, LineFinding> proven;
+    if (const auto found = proven.find(line); found != proven.end()) return found->second;
     Settings settings = shippedSettings();
     const SettingsLineReading reading = applySettingsLine(line, settings);
-    LineFinding finding = findLine(2, line, reading, settings);
-    provingAFix = outer;
+    LineFinding finding = lineFindings(2, line, reading, settings, true);
+    if (proven.size() >= linesKept) proven.clear();
+    proven.emplace(line, finding);
     return finding;
 }
 
@@ -401,12 +409,11 @@ bool readsClean(const LineFinding& line) {
     return line.warnings.empty() && !line.failed() && (line.keyCode || line.speed) && !looksCommentedOut(line.text);
 }
 
-bool readsWithoutFinding(const std::string& line) { return provingAFix || readsClean(findingAlone(line)); }
+bool readsBackClean(const std::string& line) { return readsClean(findingAlone(line)); }
 
 // A fix is shown only once the line it writes reads back with nothing to
 // say; where that line would need one fix more, both are made in one line.
 void proveFixes(LineFinding& finding) {
-    if (provingAFix) return;
     for (Finding& warning : finding.warnings) {
         if (warning.fixedLine.empty()) continue;
         LineFinding fixed = findingAlone(warning.fixedLine);
@@ -428,15 +435,20 @@ void proveFixes(LineFinding& finding) {
 
 }  // namespace
 
+LineFinding findLine(long number, std::string_view line, const SettingsLineReading& reading, const Settings& settings) {
+    return lineFindings(number, line, reading, settings, false);
+}
+
 // The comment marks players bring from other files: INI and shell ("#",
 // ";"), C ("//"), SQL and Lua ("--"), batch files ("rem", "::").
 bool looksCommentedOut(std::string_view line) {
-    const std::string text = trimmed(line);
+    const std::string_view text = line.substr(std::min(line.size(), line.find_first_not_of(" \t")));
     if (text.starts_with('#') || text.starts_with(';') || text.starts_with("//") || text.starts_with("--") ||
         text.starts_with("::")) {
         return true;
     }
-    return text.size() > 3 && lowerAscii(text.substr(0, 3)) == "rem" && (text[3] == ' ' || text[3] == '\t');
+    return text.size() > 3 && lowerAscii(text[0]) == 'r' && lowerAscii(text[1]) == 'e' && lowerAscii(text[2]) == 'm' &&
+           (text[3] == ' ' || text[3] == '\t');
 }
 
 namespace {

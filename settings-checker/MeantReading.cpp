@@ -119,7 +119,10 @@ std::pair<std::string, std::optional<std::int32_t>> keyNamedIn(std::string_view 
         candidates.push_back(trimmed(beforeNote.substr(0, end)));
     }
     candidates.emplace_back(firstToken);
-    for (const std::string& written : candidates) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::string& written = candidates[i];
+        // Most values are one word: each of its readings is the same text.
+        if (i > 0 && written == candidates[i - 1]) continue;
         if (const std::optional<std::int32_t> code = virtualKeyCodeNamed(written)) return {written, code};
     }
     return {whole, std::nullopt};
@@ -353,13 +356,14 @@ std::optional<MeantName> nameWithBlanks(std::string_view line, SettingNames know
 // A name written in another case anywhere on the line ("bhover: 46"), the
 // first time for each setting.
 std::vector<MeantName> namesInOtherCase(std::string_view line) {
-    const std::string folded = lowerAscii(line);
     std::vector<MeantName> names;
+    const auto sameLetter = [](char a, char b) { return lowerAscii(a) == lowerAscii(b); };
     for (const SettingDescription& setting : settingsTable) {
-        const std::string foldedSetting = lowerAscii(setting.name);
-        for (std::size_t at = folded.find(foldedSetting); at != std::string::npos; at = folded.find(foldedSetting, at + 1)) {
-            const std::string_view written = line.substr(at, setting.name.size());
-            if (written == setting.name) continue;
+        const std::string_view name = setting.name;
+        for (auto at = std::search(line.begin(), line.end(), name.begin(), name.end(), sameLetter); at != line.end();
+             at = std::search(at + 1, line.end(), name.begin(), name.end(), sameLetter)) {
+            const std::string_view written(at, at + static_cast<std::ptrdiff_t>(name.size()));
+            if (written == name) continue;
             names.push_back({.setting = &setting, .slip = NameSlip::otherCase, .written = std::string(written)});
             break;
         }

@@ -1,7 +1,9 @@
 #include "SettingsCheck.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <unordered_map>
 
 #include "FileBytes.h"
 
@@ -39,6 +41,44 @@ namespace {
 
 std::string fullPathText(const std::string& given) { return utf8Of(fs::path(fullPathOf(pathOfUtf8(given).c_str()))); }
 
+// What a line says depends on its text and on the values in force after it
+// alone, so a file pasted twice, or a line copied down a thousand times, is
+// judged once for each text. The last lines judged are kept.
+struct JudgedLines {
+    static constexpr std::size_t kept = 256;
+    std::unordered_map<std::string, LineFinding> findings;
+};
+
+std::string judgedKey(std::string_view line, const Settings& inForce) {
+    std::string key(line);
+    for (const SettingDescription& setting : settingsTable) {
+        char value[4];
+        if (setting.kind == SettingKind::keyCode) {
+            std::memcpy(value, &(inForce.*setting.keyCode), sizeof value);
+        } else {
+            std::memcpy(value, &(inForce.*setting.speed), sizeof value);
+        }
+        key.append(value, sizeof value);
+    }
+    return key;
+}
+
+// The first line is never kept: a byte-order mark before it is not shown.
+LineFinding judgedLine(JudgedLines& judged, long number, std::string_view line, const SettingsLineReading& reading,
+                       const Settings& inForce) {
+    if (number == 1) return findLine(number, line, reading, inForce);
+    std::string key = judgedKey(line, inForce);
+    if (const auto found = judged.findings.find(key); found != judged.findings.end()) {
+        LineFinding finding = found->second;
+        finding.number = number;
+        return finding;
+    }
+    LineFinding finding = findLine(number, line, reading, inForce);
+    if (judged.findings.size() >= JudgedLines::kept) judged.findings.clear();
+    judged.findings.emplace(std::move(key), finding);
+    return finding;
+}
+
 }  // namespace
 
 SettingsCheck checkSettingsFile(const std::string& given) {
@@ -51,9 +91,10 @@ SettingsCheck checkSettingsBytes(const std::string& given, const FileBytes& file
     check.fullPath = fullPathText(given);
     check.inForce = shippedSettings();
     long number = 0;
+    JudgedLines judged;
     const SettingsLineReport report = [&](std::string_view line, const SettingsLineReading& reading) {
         ++number;
-        LineFinding finding = findLine(number, line, reading, check.inForce);
+        LineFinding finding = judgedLine(judged, number, line, reading, check.inForce);
         if (finding.keyCode && !finding.keyCode->failed()) check.setOnLine[settingIndex(*finding.keyCode->setting)] = number;
         if (finding.speed && !finding.speed->failed()) check.setOnLine[settingIndex(*finding.speed->setting)] = number;
         keepSettingLines(check, finding);

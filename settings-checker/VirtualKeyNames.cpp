@@ -1,5 +1,6 @@
 #include "VirtualKeyNames.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <span>
@@ -159,12 +160,13 @@ constexpr NamedKey windowsConstants[] = {
 // Case and blanks never matter. A "-" or "_" between two letters or digits
 // does not matter either ("Caps-Lock", "Page_Up", "Numpad-1"), but one that
 // is the key's own ("Numpad -", "- _") does.
-std::string folded(std::string_view name) {
+// Past `limit` characters the rest is left out.
+std::string folded(std::string_view name, std::size_t limit = std::string::npos) {
     std::string result;
     const auto isWordChar = [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     };
-    for (std::size_t i = 0; i < name.size(); ++i) {
+    for (std::size_t i = 0; i < name.size() && result.size() <= limit; ++i) {
         const char c = name[i];
         if (c == ' ' || c == '\t') continue;
         const bool joiner = (c == '-' || c == '_') && !result.empty() && isWordChar(result.back()) &&
@@ -201,7 +203,7 @@ std::string_view withoutQuotes(std::string_view name) {
 }
 
 // An alias before a key's own name, and of two keys of one name the lower code.
-std::optional<std::int32_t> codeOfFolded(const std::string& wanted) {
+const FoldedNames& keysByFoldedName() {
     static const FoldedNames names = [] {
         FoldedNames all = foldedNames(aliases);
         for (auto& [name, code] : foldedNames(keyLegends)) all.emplace(name, code);
@@ -210,15 +212,38 @@ std::optional<std::int32_t> codeOfFolded(const std::string& wanted) {
         }
         return all;
     }();
-    return codeIn(names, wanted);
+    return names;
+}
+
+std::optional<std::int32_t> codeOfFolded(const std::string& wanted) { return codeIn(keysByFoldedName(), wanted); }
+
+const FoldedNames& windowsConstantNames() {
+    static const FoldedNames constants = foldedNames(windowsConstants);
+    return constants;
+}
+
+// The longest text that can name a key: the longest name, behind the
+// longest type ("VirtualKey.") and within quotes of three bytes each.
+std::size_t longestKeyText() {
+    static const std::size_t longest = [] {
+        std::size_t name = 0;
+        for (const FoldedNames* names : {&keysByFoldedName(), &windowsConstantNames()}) {
+            for (const auto& [folded, code] : *names) name = std::max(name, folded.size());
+        }
+        return name + std::string_view("virtualkey.").size() + 2 * 3;
+    }();
+    return longest;
 }
 
 }  // namespace
 
 std::optional<std::int32_t> virtualKeyCodeNamed(std::string_view name) {
     if (name.empty() || name.find_first_not_of("0123456789") == std::string_view::npos) return std::nullopt;
+    // Most notes are longer than that: no name is looked up for them.
+    const std::string whole = folded(name, longestKeyText());
+    if (whole.size() > longestKeyText()) return std::nullopt;
     // A key whose name is punctuation, such as "' \"", is named as it is first.
-    if (const auto code = codeOfFolded(folded(name))) return code;
+    if (const auto code = codeOfFolded(whole)) return code;
     const std::string_view unquoted = withoutQuotes(name);
     // A digit in quotes ("'1'") is the key 1; unquoted, or "'02'", digits are a code.
     if (unquoted.size() == 1 && unquoted.size() < name.size() && unquoted[0] >= '0' && unquoted[0] <= '9') {
@@ -240,8 +265,7 @@ std::optional<std::int32_t> virtualKeyCodeNamed(std::string_view name) {
     for (const std::string_view prefix : {"vk", "key"}) {
         if (wanted.size() <= prefix.size() || !wanted.starts_with(prefix)) continue;
         const std::string rest = wanted.substr(prefix.size());
-        static const FoldedNames constants = foldedNames(windowsConstants);
-        if (const auto code = codeIn(constants, rest)) return code;
+        if (const auto code = codeIn(windowsConstantNames(), rest)) return code;
         // VK_5 and KEY_5: the digit key, not the code 0x05.
         if (rest.size() == 1 && rest[0] >= '0' && rest[0] <= '9') return 0x30 + (rest[0] - '0');
         return codeOfFolded(rest);

@@ -218,6 +218,31 @@ TEST(SettingsChecker, DrawsItsLinesWhereTheyFall) {
     EXPECT_LT(rename, put) << "the rename is the fix, before putting a file here: " << out;
 }
 
+// Copies of one line, with other values in force at each: every copy
+// tells its own number and the value in force after it.
+TEST(SettingsChecker, EachCopyOfALineTellsWhatIsInForceAtIt) {
+    FileBytes file;
+    file.bytes = "; mine\nbHover: zz\nbHover: 46\nbHover: zz\nSpeed_x: 1/2\nSpeed_x: 1/2\n";
+    const SettingsCheck check = checkSettingsBytes(settingsFileName, file);
+    ASSERT_EQ(check.lines.size(), 5u);
+    const std::int32_t shippedHover = shippedSettings().hoverKey;
+    ASSERT_NE(shippedHover, 0x46);
+    EXPECT_EQ(check.lines[0].number, 2);
+    EXPECT_EQ(check.lines[0].keyCode->inForce, shippedHover);
+    EXPECT_EQ(check.lines[2].number, 4);
+    EXPECT_EQ(check.lines[2].keyCode->inForce, 0x46);
+    const std::string report = describeText(check);
+    EXPECT_NE(report.find("line 4:"), std::string::npos) << report;
+    EXPECT_NE(report.find("bHover stays 0x46 (F)"), std::string::npos) << report;
+    for (const long number : {5L, 6L}) {
+        const auto line = std::find_if(check.lines.begin(), check.lines.end(),
+                                       [&](const LineFinding& l) { return l.number == number; });
+        ASSERT_NE(line, check.lines.end());
+        ASSERT_EQ(line->warnings.size(), 1u) << number;
+        EXPECT_EQ(line->warnings[0].code, "partlyRead");
+    }
+}
+
 TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
     struct Case {
         const char* what;
