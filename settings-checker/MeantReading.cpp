@@ -200,6 +200,19 @@ std::optional<MeantValue> meantKey(const SettingDescription& setting, std::strin
     return MeantValue{.keyCode = read.value, .written = std::string(read.read)};
 }
 
+// Whether the number goes on after what the plug-in reads in characters
+// pasted in: digits of another script, or a space of another kind before
+// digits ("1 000" with a thin space).
+bool goesOnInPastedCharacters(std::string_view after) {
+    after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t")));
+    std::size_t length = 0;
+    const PlainCharacter* pasted = plainInAValueAt(after, length);
+    if (!pasted || pasted->plain == '-') return false;
+    if (pasted->plain != ' ') return true;
+    after.remove_prefix(length);
+    return startsWithADigit(after.substr(std::min(after.size(), after.find_first_not_of(" \t"))));
+}
+
 // A speed the plug-in cuts short where the player went on writing the
 // number: after a comma ("1,5"), or after a blank ("1 000").
 std::optional<MeantValue> meantSpeed(const SettingDescription& setting, std::string_view valueText) {
@@ -208,6 +221,7 @@ std::optional<MeantValue> meantSpeed(const SettingDescription& setting, std::str
     const std::string read(speed.read);
     const std::size_t end = static_cast<std::size_t>(speed.read.data() + speed.read.size() - valueText.data());
     const std::string_view after = valueText.substr(end);
+    if (goesOnInPastedCharacters(after)) return withoutLookalikes(setting, valueText);
     if (after.size() >= 2 && after[0] == ',' && isDigitCharacter(after[1])) {
         const std::string fraction(after.substr(1, after.find_first_not_of("0123456789", 1) - 1));
         // After a point or an exponent the comma can be no decimal point: what is read stands.
@@ -428,20 +442,32 @@ std::string invisibleInWords(std::uint32_t code) {
 
 // The line as a person sees it, by Unicode's facts (UnicodeTables.h):
 // characters that show as nothing left out, and look-alikes of plain
-// letters and digits (a Cyrillic "Н", a full-width "Ｈ") as those. The
-// first character told apart in `first`, and its slip.
+// letters and digits (a Cyrillic "Н", a full-width "Ｈ") as those. Past
+// the name (its colon or "=", or the first blank after it) a digit of any
+// script is read as its value first: a Thai zero in "bH๐ver" is an "o",
+// in "Speed_x: ๑๐" a 0. The first character told apart in `first`, and
+// its slip.
 std::string seenAsPlain(std::string_view line, std::string& first, NameSlip& slip) {
     std::string seen;
+    bool inValue = false;
     for (std::size_t at = 0; at < line.size();) {
         const std::size_t length = static_cast<unsigned char>(line[at]) < 0x80 ? 1 : utf8SequenceAt(line.substr(at));
         if (length <= 1) {
-            seen += line[at++];
+            const char c = line[at++];
+            if (c == ':' || c == '=' || ((c == ' ' || c == '\t') && seen.find_first_not_of(" \t") != std::string::npos)) {
+                inValue = true;
+            }
+            seen += c;
             continue;
         }
         const std::string_view sequence = line.substr(at, length);
         at += length;
         const std::uint32_t code = codePointOf(sequence);
-        const PlainCharacter* plain = plainCharacterOf(code);
+        const PlainCharacter* valueCharacter = inValue ? plainInAValue(code) : nullptr;
+        const PlainCharacter* plain =
+            valueCharacter && isDigitCharacter(valueCharacter->plain) ? valueCharacter : plainCharacterOf(code);
+        // A full-width colon ends the name as the plain one does.
+        if (code == 0xFF1A) inValue = true;
         if (!plain) {
             seen += sequence;
             continue;

@@ -9,6 +9,7 @@
 #include "CheckText.h"
 #include "MeantReading.h"
 #include "SettingsCheck.h"
+#include "UnicodeTables.h"
 #include "VirtualKeyNames.h"
 
 const SettingDescription* settingNamed(std::string_view name) {
@@ -165,13 +166,13 @@ std::pair<std::size_t, std::size_t> wordAround(std::string_view line, std::size_
     return {at, end};
 }
 
-// A speed's digits grouped with blanks ("1 000") are one number to the
-// player: the groups after the word go with it.
+// A speed's digits grouped with blanks ("1 000", in any script's digits)
+// are one number to the player: the groups after the word go with it.
 std::size_t pastDigitGroups(std::string_view line, std::size_t end) {
     for (;;) {
         std::size_t next = end;
         while (next < line.size() && (line[next] == ' ' || line[next] == '\t')) ++next;
-        if (next == end || next == line.size() || line[next] < '0' || line[next] > '9') return end;
+        if (next == end || !startsWithADigit(line.substr(next))) return end;
         end = wordAround(line, next, next + 1).second;
     }
 }

@@ -36,6 +36,13 @@ const PlainCharacter* plainInAValueAt(std::string_view text, std::size_t& length
 
 std::span<const PlainCharacter> plainCharactersInAValue() { return valueTable; }
 
+bool startsWithADigit(std::string_view text) {
+    std::size_t length = 0;
+    const PlainCharacter* pasted = plainInAValueAt(text, length);
+    const char c = pasted ? pasted->plain : text.empty() ? 0 : text[0];
+    return c >= '0' && c <= '9';
+}
+
 std::uint32_t codePointOf(std::string_view sequence) {
     const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(sequence[i])); };
     switch (sequence.size()) {

@@ -25,6 +25,8 @@ const PlainCharacter* plainInAValue(std::uint32_t code);
 // bytes; none where it is plain ASCII or no such character.
 const PlainCharacter* plainInAValueAt(std::string_view text, std::size_t& length);
 std::span<const PlainCharacter> plainCharactersInAValue();
+// Whether `text` starts with a digit of any script, the plain ones too.
+bool startsWithADigit(std::string_view text);
 
 // The code point of a well-formed UTF-8 sequence (utf8SequenceAt).
 std::uint32_t codePointOf(std::string_view sequence);

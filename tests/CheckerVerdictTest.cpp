@@ -65,8 +65,35 @@ std::string keyWritten(std::int32_t code, int notation) {
     }
 }
 
-std::string speedWritten(float speed, int notation) {
+std::string utf8Of(std::uint32_t code);
+
+// The characters of Unicode's value table that read as `plain`.
+std::vector<std::uint32_t> inAValueAs(char plain) {
+    std::vector<std::uint32_t> codes;
+    for (const PlainCharacter& c : plainCharactersInAValue()) {
+        if (c.plain == plain) codes.push_back(c.code);
+    }
+    return codes;
+}
+
+// The zero of every script whose ten digits follow one another.
+const std::vector<std::uint32_t>& digitZeros() {
+    static const std::vector<std::uint32_t> zeros = [] {
+        std::vector<std::uint32_t> found;
+        for (const std::uint32_t zero : inAValueAs('0')) {
+            const PlainCharacter* nine = plainInAValue(zero + 9);
+            if (nine && nine->plain == '9') found.push_back(zero);
+        }
+        return found;
+    }();
+    return zeros;
+}
+
+// A speed's number, written as one of the ways people write it; `choice`
+// picks a character of Unicode's table.
+std::string speedWritten(float speed, int notation, unsigned choice) {
     std::string text = formatSpeed(speed);
+    static const std::vector<std::uint32_t> dashes = inAValueAs('-'), spaces = inAValueAs(' ');
     switch (notation) {
         case 0: return text;
         case 1: {  // a comma for the point
@@ -74,15 +101,24 @@ std::string speedWritten(float speed, int notation) {
             if (point != std::string::npos) text[point] = ',';
             return text;
         }
-        case 2: return speed < 0 ? "\xE2\x80\x93" + text.substr(1) : text;  // an en dash for the minus
+        case 2:  // a dash of any kind, or the minus sign, for the minus
+            return speed < 0 ? utf8Of(dashes[choice % dashes.size()]) + text.substr(1) : text;
         case 3: return text + " km/h";
         case 4: return speed > 0 ? "+" + text : text;
+        case 5: {  // the digits of another script
+            const std::uint32_t zero = digitZeros()[choice % digitZeros().size()];
+            std::string digits;
+            for (const char c : text) digits += c >= '0' && c <= '9' ? utf8Of(zero + static_cast<std::uint32_t>(c - '0')) : std::string(1, c);
+            return digits;
+        }
+        case 6:  // digits grouped with a space of any kind: "1 000"
+            return speed >= 1000 ? text.insert(text.size() - 3, utf8Of(spaces[choice % spaces.size()])) : text;
         default: return speed >= 1000 ? text.insert(text.size() - 3, " ") : text;  // digits grouped: "1 000"
     }
 }
+int speedNotation(int notation) { return notation % 8; }
 
 std::string utf8Of(std::uint32_t code) {
-    std::string bytes;
     if (code < 0x80) return std::string(1, static_cast<char>(code));
     if (code < 0x800) return {static_cast<char>(0xC0 | code >> 6), static_cast<char>(0x80 | (code & 0x3F))};
     if (code < 0x10000) {
@@ -145,7 +181,7 @@ struct Line {
     std::string text() const {
         const SettingDescription& description = settingsTable[setting];
         const std::string value = description.kind == SettingKind::keyCode ? keyWritten(key, notation)
-                                                                           : speedWritten(speed, notation % 6);
+                                                                           : speedWritten(speed, speedNotation(notation), unicodeChoice / 7);
         return nameWritten(std::string(description.name), nameSlip, unicodeChoice) + separators[separator] + value +
                tails[tail];
     }
@@ -378,7 +414,7 @@ RC_GTEST_PROP(CheckerVerdict, SetOverPlayersLinesGivesTheValueMeant, (std::vecto
     // Nor after it: what follows is the unit and the note the player wrote.
     for (const Line& old : file) {
         if (edit.appended || old.setting != set.setting || old.text() != texts[changed]) continue;
-        const bool unit = setting.kind == SettingKind::speed && old.notation % 6 == 3;
+        const bool unit = setting.kind == SettingKind::speed && speedNotation(old.notation) == 3;
         RC_ASSERT(setLine.substr(end) == (unit ? " km/h" : "") + tails[static_cast<std::size_t>(old.tail)]);
     }
 }

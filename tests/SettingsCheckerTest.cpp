@@ -547,7 +547,15 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"digits grouped with a low line", settings("Speed_x: 1_000\r\n"), 1, {"not \"_000\""}},
         {"digits grouped with points", settings("Speed_x: 1.000.000\r\n"), 1, {"reads only \"1.000\" of it"}},
         {"a fraction as an exponent", settings("Speed_x: 1e1.5\r\n"), 1, {"reads only \"1e1\" of it, as 10"}},
-        {"digits grouped with a thin space", settings("Speed_x: 1\u2009000\r\n"), 1, {"reads only \"1\" of it"}},
+        // Grouped digits of any script, with a space of any kind, mean their number.
+        {"digits grouped with a thin space", settings("Speed_x: 1\u2009000\r\n"), 1,
+         {"holds a space of another kind than the plain one"}, "line 1: write \"Speed_x: 1000\""},
+        {"digits of another script, grouped", settings("Speed_x: \u0661 \u0660\u0660\u0660\r\n"), 1,
+         {"holds digits of another script"}, "line 1: write \"Speed_x: 1000\""},
+        {"a name with a zero-width space and a value in N'Ko digits", settings("S\u200Bpeed_x = \u07C1\u07C0\r\n"), 1,
+         {"holds a zero-width space"}, "line 1: write \"Speed_x: 10\""},
+        {"a name with a Thai zero for its o", settings("bH\u0E50ver: 0x46\r\n"), 1, {"which looks like \"o\""},
+         "line 1: write \"bHover: 0x46\""},
         // What the whole word means is what the plug-in reads.
         {"a speed with its unit", settings(complete + "Speed_x: 10x\n"), 0, {"All well"}},
         {"a speed with a unit after a blank", settings(complete + "Speed_x: 10 m/s\n"), 0, {"All well"}},
