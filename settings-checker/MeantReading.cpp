@@ -91,6 +91,18 @@ bool isModifierKey(std::int32_t code) {
     return (code >= 0x10 && code <= 0x12) || (code >= 0xA0 && code <= 0xA5) || code == 0x5B || code == 0x5C;
 }
 
+// A combination ("Ctrl+E", "Shift + F") names one key: its last.
+std::optional<std::int32_t> lastKeyOfCombination(std::string_view text) {
+    const std::size_t plus = text.find_last_of('+');
+    if (plus == std::string_view::npos || plus == 0) return std::nullopt;
+    for (std::size_t start = 0, end; (end = text.find('+', start)) <= plus; start = end + 1) {
+        const std::optional<std::int32_t> code = virtualKeyCodeNamed(trimmed(text.substr(start, end - start)));
+        if (!code || !isModifierKey(*code)) return std::nullopt;
+    }
+    const std::string last = trimmed(text.substr(plus + 1));
+    return last.empty() ? std::nullopt : virtualKeyCodeNamed(last);
+}
+
 // A key's name may be the whole value ("Right mouse button"), what comes
 // before a note ("Left mouse button ; mine", "'< > (102nd key)' ; mine"),
 // its first words ("right click throws") or the first token ("E;E key").
@@ -102,18 +114,7 @@ std::pair<std::string, std::optional<std::int32_t>> keyNamedIn(std::string_view 
         candidates.push_back(trimmed(whole.substr(0, mark)));
     }
     const std::string beforeNote = trimmed(whole.substr(0, whole.find_first_of(";#(")));
-    // A combination ("Ctrl+E", "Shift + F") names one key: its last.
-    if (const std::size_t plus = beforeNote.find_last_of('+'); plus != std::string::npos && plus > 0) {
-        bool modifiers = true;
-        for (std::size_t start = 0, end; modifiers && (end = beforeNote.find('+', start)) <= plus; start = end + 1) {
-            const std::optional<std::int32_t> code = virtualKeyCodeNamed(trimmed(beforeNote.substr(start, end - start)));
-            modifiers = code && isModifierKey(*code);
-        }
-        const std::string last = trimmed(beforeNote.substr(plus + 1));
-        if (modifiers && !last.empty()) {
-            if (const std::optional<std::int32_t> code = virtualKeyCodeNamed(last)) return {beforeNote, code};
-        }
-    }
+    if (const std::optional<std::int32_t> code = lastKeyOfCombination(beforeNote)) return {beforeNote, code};
     for (std::size_t end = beforeNote.size(); end != std::string::npos && end > 0;
          end = beforeNote.find_last_of(" \t", end - 1)) {
         candidates.push_back(trimmed(beforeNote.substr(0, end)));
@@ -291,8 +292,9 @@ bool readsAsAValue(std::string_view rest, SettingKind kind) {
     std::string_view unquoted = value;
     unquoted.remove_prefix(std::min(unquoted.size(), unquoted.find_first_not_of("'\"")));
     if (!value.empty() && startsLikeAValue(unquoted)) return true;
-    return kind == SettingKind::keyCode && (virtualKeyCodeNamed(value) ||
-                                            virtualKeyCodeNamed(trimmed(value.substr(0, value.find_first_of(";#(")))));
+    if (kind != SettingKind::keyCode) return false;
+    const std::string beforeNote = trimmed(value.substr(0, value.find_first_of(";#(")));
+    return virtualKeyCodeNamed(value) || virtualKeyCodeNamed(beforeNote) || lastKeyOfCombination(beforeNote);
 }
 
 // A name as written, and what follows it, past the colon or "=" if any:

@@ -276,6 +276,7 @@ std::optional<std::int32_t> virtualKeyCodeNamed(std::string_view name) {
 std::vector<std::string_view> virtualKeyAliases() {
     std::vector<std::string_view> names;
     for (const NamedKey& alias : aliases) names.push_back(alias.name);
+    for (const NamedKey& legend : keyLegends) names.push_back(legend.name);
     return names;
 }
 

@@ -14,7 +14,8 @@ std::string_view virtualKeyName(std::int32_t code);
 // blanks, and "-" or "_" inside a name do not matter. Plain digits name no
 // key here, as "5" is also the code 0x05.
 std::optional<std::int32_t> virtualKeyCodeNamed(std::string_view name);
-// Every other name virtualKeyCodeNamed knows, besides virtualKeyName's.
+// Every other name virtualKeyCodeNamed knows, besides virtualKeyName's:
+// other programs' names and other languages' legends.
 std::vector<std::string_view> virtualKeyAliases();
 // A code that no key of a keyboard or mouse sends.
 bool isNoKey(std::int32_t code);

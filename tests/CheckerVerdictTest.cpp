@@ -38,8 +38,9 @@ std::string hex(const char* format, std::int32_t code) {
     return text;
 }
 
-// A key's code or name, written as one of the ways people write it.
-std::string keyWritten(std::int32_t code, int notation) {
+// A key's code or name, written as one of the ways people write it;
+// `choice` picks one of several names.
+std::string keyWritten(std::int32_t code, int notation, unsigned choice = 0) {
     const std::string name(virtualKeyName(code));
     switch (notation) {
         case 0: return hex("0x%02X", code);
@@ -55,12 +56,15 @@ std::string keyWritten(std::int32_t code, int notation) {
         // In decimal only where the digits read as hexadecimal are no key
         // ("112" for F1): "69" for E is the key Numpad 9 by the file's rules.
         case 9: return code >= 100 ? std::to_string(code) : hex("0x%02X", code);
-        case 10: {  // another program's name for the key, as mouse software names its buttons
+        case 10: {  // another program's name for the key, or another language's legend on it
+            std::vector<std::string_view> names;
             for (const std::string_view alias : virtualKeyAliases()) {
-                if (virtualKeyCodeNamed(alias) == code) return std::string(alias);
+                if (virtualKeyCodeNamed(alias) == code) names.push_back(alias);
             }
-            return keyWritten(code, 3);
+            return names.empty() ? keyWritten(code, 3) : std::string(names[choice % names.size()]);
         }
+        case 11:  // a combination, which names its last key
+            return (choice % 2 ? "Ctrl+" : "Shift + ") + keyWritten(code, 3);
         default: return hex("#%02X", code);
     }
 }
@@ -180,7 +184,7 @@ struct Line {
 
     std::string text() const {
         const SettingDescription& description = settingsTable[setting];
-        const std::string value = description.kind == SettingKind::keyCode ? keyWritten(key, notation)
+        const std::string value = description.kind == SettingKind::keyCode ? keyWritten(key, notation, unicodeChoice / 7)
                                                                            : speedWritten(speed, speedNotation(notation), unicodeChoice / 7);
         return nameWritten(std::string(description.name), nameSlip, unicodeChoice) + separators[separator] + value +
                tails[tail];
@@ -203,7 +207,7 @@ struct Arbitrary<Line> {
         return gen::build<Line>(
             gen::set(&Line::setting, gen::inRange<std::size_t>(0, settingCount)),
             gen::set(&Line::key, gen::elementOf(meantKeys)), gen::set(&Line::speed, gen::elementOf(meantSpeeds)),
-            gen::set(&Line::notation, gen::weightedOneOf<int>({{6, gen::just(0)}, {4, gen::inRange(1, 12)}})),
+            gen::set(&Line::notation, gen::weightedOneOf<int>({{6, gen::just(0)}, {4, gen::inRange(1, 13)}})),
             gen::set(&Line::nameSlip, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 9)}})),
             gen::set(&Line::unicodeChoice, gen::arbitrary<unsigned>()),
             gen::set(&Line::separator, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 10)}})),

@@ -533,6 +533,8 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         // Unknown is never agreement: a value the plug-in reads only in part.
         {"a key combination, which names its last key", settings("bHover: Ctrl+E\r\n"), 1,
          {"\"Ctrl+E\" is read as hexadecimal 0x0C (Clear)"}, "line 1: write bHover: 0x45 (E)"},
+        {"a combination after a misspelt name and no colon", settings("bHoer Shift + Enter\r\n"), 1,
+         {"\"bHoer\" looks like bHover"}, "line 1: write bHover: 0x0D (Enter)"},
         {"another language's key name", settings("bThrow: Clic droit\r\n"), 1, {"is read as hexadecimal 0x0C (Clear)"},
          "line 1: write bThrow: 0x02 (Right mouse button)"},
         {"words that name no key", settings("bThrow: Cxyz droit\r\n"), 1,
