@@ -469,21 +469,32 @@ bool saysTheValueIsNotAsMeant(const Finding& warning, SettingKind kind) {
 }
 
 void noteOverriddenLine(LineFinding& line, const SettingsCheck& check) {
+    // The later line that sets the setting, if any. One that is a note, or
+    // has a finding of its own, sets no value meant: deleting this line for
+    // it is no fix, and its own finding is told on it.
+    struct Overrider {
+        long number = 0;
+        bool saysOtherwise = false;
+    };
     const auto overrider = [&](const SettingDescription* setting, bool failed) {
         const long later = setting && !failed ? check.setOnLine[settingIndex(*setting)] : 0;
-        return later > line.number ? later : 0;
+        if (later <= line.number) return Overrider{};
+        const std::vector<SettingSetOnLine>& lines = check.settingLines[settingIndex(*setting)];
+        return Overrider{later, !lines.empty() && lines.back().number == later && lines.back().saidOtherwise};
     };
-    const long keyLater = line.keyCode ? overrider(line.keyCode->setting, line.keyCode->failed()) : 0;
-    const long speedLater = line.speed ? overrider(line.speed->setting, line.speed->failed()) : 0;
+    const Overrider keyLater = line.keyCode ? overrider(line.keyCode->setting, line.keyCode->failed()) : Overrider{};
+    const Overrider speedLater = line.speed ? overrider(line.speed->setting, line.speed->failed()) : Overrider{};
     for (Finding& warning : line.warnings) {
         const bool ofKey = warnsAboutTheValue(warning, SettingKind::keyCode);
         const bool ofSpeed = warnsAboutTheValue(warning, SettingKind::speed);
-        const long later = ofKey ? keyLater : ofSpeed ? speedLater : 0;
-        if (later == 0) continue;
+        const Overrider later = ofKey ? keyLater : ofSpeed ? speedLater : Overrider{};
+        if (later.number == 0) continue;
         const std::string name = nameOf(ofKey ? *line.keyCode->setting : *line.speed->setting);
-        const std::string laterLine = "line " + std::to_string(later);
+        const std::string laterLine = "line " + std::to_string(later.number);
+        // While a later line is in force, this one's value does nothing.
         const std::string untrue = neverPressed(name);
         if (warning.text.ends_with(untrue)) warning.text.resize(warning.text.size() - untrue.size());
+        if (later.saysOtherwise) continue;
         warning.text += "; " + laterLine + " sets " + name + " after this line, so this line does nothing now";
         warning.fix =
             "delete this line, which " + laterLine + " overrides; or " + warning.fix + ", and delete " + laterLine;

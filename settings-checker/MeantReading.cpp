@@ -138,6 +138,7 @@ bool isKey(const ValueReading<std::int32_t>& code) { return code.ok() && !isNoKe
 
 bool isDigitCharacter(char c) { return c >= '0' && c <= '9'; }
 
+std::optional<MeantValue> meantKey(const SettingDescription& setting, std::string_view valueText);
 std::optional<MeantValue> meantSpeed(const SettingDescription& setting, std::string_view valueText);
 
 // A value the plug-in does not read as written, read with plain
@@ -158,9 +159,14 @@ std::optional<MeantValue> withoutLookalikes(const SettingDescription& setting, s
             if (blanks == valueText) return std::nullopt;
             return MeantValue{.notation = ValueNotation::keyName, .keyCode = *named, .written = written, .pasted = pasted};
         }
-        const ValueReading<std::int32_t> code = readKeyCode(firstToken(plain));
-        if (!isKey(code)) return std::nullopt;
-        return MeantValue{.notation = ValueNotation::lookalike, .keyCode = code.value, .written = plain, .pasted = pasted};
+        // With plain characters the code may still have another language's prefix, or be decimal.
+        std::optional<MeantValue> meant = meantKey(setting, plain);
+        if (!meant || isNoKey(meant->keyCode)) return std::nullopt;
+        if (meant->notation == ValueNotation::asRead) {
+            meant = MeantValue{.notation = ValueNotation::lookalike, .keyCode = meant->keyCode, .written = plain};
+        }
+        meant->pasted = pasted;
+        return meant;
     }
     if (!readSpeed(plain).ok()) return std::nullopt;
     // With plain characters the number may still have a decimal comma or grouped digits.
@@ -401,8 +407,11 @@ WrittenName firstWord(std::string_view line) {
     std::string_view after = line.substr(end);
     after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t'\"")));
     std::size_t separator = separatorAt(after);
-    // A semicolon typed for the colon, where a value follows ("bThow; 0x70").
-    if (separator == 0 && after.starts_with(';') && readsAsAValue(after.substr(1), SettingKind::keyCode)) separator = 1;
+    // A semicolon or a point typed for the colon, where a value follows ("bThow; 0x70", "Sped_x. 7").
+    if (separator == 0 && (after.starts_with(';') || after.starts_with('.')) &&
+        readsAsAValue(after.substr(1), SettingKind::keyCode)) {
+        separator = 1;
+    }
     return {.name = std::string(line.substr(start, end - start)),
             .after = separator ? after.substr(separator) : line.substr(end),
             .separated = separator != 0,

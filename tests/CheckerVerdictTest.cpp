@@ -181,6 +181,9 @@ struct Line {
     int notation = 0, nameSlip = 0, separator = 0, tail = 0;
     unsigned unicodeChoice = 0;  // which character of Unicode's table a slip takes
     int noteBefore = 0;  // 0, or the note on the line before, counted from 1
+    // A second copy, as of a file pasted twice: 0 none, 1 at the start of
+    // the file, 2 at its end.
+    int copy = 0;
 
     std::string text() const {
         const SettingDescription& description = settingsTable[setting];
@@ -195,6 +198,7 @@ struct Line {
 void showValue(const Line& line, std::ostream& out) {
     if (line.noteBefore > 0) out << notes[static_cast<std::size_t>(line.noteBefore - 1)] << " / ";
     out << line.text();
+    if (line.copy > 0) out << (line.copy == 1 ? " (and a copy first)" : " (and a copy last)");
 }
 
 }  // namespace
@@ -212,6 +216,7 @@ struct Arbitrary<Line> {
             gen::set(&Line::unicodeChoice, gen::arbitrary<unsigned>()),
             gen::set(&Line::separator, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 10)}})),
             gen::set(&Line::tail, gen::inRange(0, 4)),
+            gen::set(&Line::copy, gen::weightedOneOf<int>({{8, gen::just(0)}, {2, gen::inRange(1, 3)}})),
             gen::set(&Line::noteBefore, gen::weightedOneOf<int>({{8, gen::just(0)},
                                                                  {2, gen::inRange(1, static_cast<int>(notes.size()) + 1)}})));
     }
@@ -261,6 +266,10 @@ std::vector<std::string> linesOf(const std::vector<Line>& file) {
         if (line.noteBefore > 0) texts.push_back(notes[static_cast<std::size_t>(line.noteBefore - 1)]);
         texts.push_back(line.text());
     }
+    for (const Line& line : file) {
+        if (line.copy == 1) texts.insert(texts.begin(), line.text());
+        if (line.copy == 2) texts.push_back(line.text());
+    }
     return texts;
 }
 
@@ -309,21 +318,49 @@ std::string quotedIn(const std::string& text) {
     return close == std::string::npos ? "" : text.substr(open + 1, close - open - 1);
 }
 
-// A fix applied as a player reads it: "write "LINE"" and "write NAME: CODE
-// (key)" give the whole line; "write WORD", the word the warning quotes
-// written anew. Empty for a fix that is no edit of the line.
-std::optional<std::string> applied(const std::string& line, const Finding& warning) {
+// A fix applied as a player reads it, its first way where it gives two
+// ("delete this line; or ..."): "write "LINE"", "write NAME: CODE (key)"
+// and "write NAME: NUMBER" give the whole line; "write WORD", the word the warning quotes written
+// anew; "delete this line" deletes it; "take NAME out of this line" takes
+// out the name. One key for two settings leaves the line as it is: which
+// other key is the player's to choose. None for a fix that is no edit of
+// the line.
+struct AppliedFix {
+    std::string line;
+    bool deleted = false;
+};
+
+std::optional<AppliedFix> applied(const std::string& line, const Finding& warning) {
+    if (warning.code == "sameKey") return AppliedFix{line};
     std::string fix = warning.fix;
+    // The first way only, where the quoted line to write holds no "; or ".
+    if (const std::size_t other = fix.find("; or "); other != std::string::npos && fix.find('"') > other) {
+        fix.resize(other);
+    }
+    if (fix.starts_with("delete this line")) return AppliedFix{.deleted = true};
+    if (const std::size_t take = fix.find("take "); take != std::string::npos && fix.find(" out of th", take) != std::string::npos) {
+        const std::string name = fix.substr(take + 5, fix.find(" out of th", take) - take - 5);
+        std::string taken = line;
+        for (std::size_t at; (at = taken.find(name)) != std::string::npos;) taken.erase(at, name.size());
+        return AppliedFix{taken};
+    }
     const std::size_t write = fix.find("write ");
-    if (write == std::string::npos || fix.find(';') != std::string::npos) return std::nullopt;
+    if (write == std::string::npos) return std::nullopt;
     fix = fix.substr(write + 6);
-    if (fix.size() > 2 && fix.front() == '"' && fix.back() == '"') return fix.substr(1, fix.size() - 2);
-    if (fix.find(": 0x") != std::string::npos) return fix.substr(0, fix.find(" ("));
+    if (fix.size() > 2 && fix.front() == '"' && fix.back() == '"') return AppliedFix{fix.substr(1, fix.size() - 2)};
+    if (fix.find(';') != std::string::npos) return std::nullopt;
+    if (fix.find(": 0x") != std::string::npos) return AppliedFix{fix.substr(0, fix.find(" ("))};
+    // "write Speed_x: 1000": a setting's whole line.
+    for (const SettingDescription& setting : settingsTable) {
+        if (fix.starts_with(std::string(setting.name) + ": ") && fix.find(' ', setting.name.size() + 2) == std::string::npos) {
+            return AppliedFix{fix};
+        }
+    }
     if (fix.find(' ') != std::string::npos) return std::nullopt;
     const std::string word = quotedIn(warning.text);
     const std::size_t at = line.find(word);
     if (word.empty() || at == std::string::npos) return std::nullopt;
-    return std::string(line).replace(at, word.size(), fix);
+    return AppliedFix{std::string(line).replace(at, word.size(), fix)};
 }
 
 }  // namespace
@@ -345,21 +382,27 @@ RC_GTEST_PROP(CheckerVerdict, EveryFixItPrintsGivesTheValueMeant, (std::vector<L
     const SettingsCheck check = checkOf(texts, "\r\n");
     RC_CLASSIFY(check.exitStatus() == 0, "all well as written");
     if (check.exitStatus() == 0) return;
-    std::vector<std::string> fixed = texts;
+    std::vector<std::optional<std::string>> edited(texts.begin(), texts.end());
     for (const LineFinding& line : check.lines) {
         // A line that fails without a warning gets no line to write.
         RC_CLASSIFY(line.warnings.empty() && line.failed(), "a line that fails with no warning");
         if (line.warnings.empty() && line.failed()) return;
-        std::string& text = fixed[static_cast<std::size_t>(line.number - 1)];
+        std::optional<std::string>& text = edited[static_cast<std::size_t>(line.number - 1)];
         for (const Finding& warning : line.warnings) {
-            const std::optional<std::string> edited = applied(text, warning);
-            RC_LOG() << "line " << line.number << ": " << text << "\n  " << warning.text << "\n  fix: " << warning.fix
+            if (!text) break;
+            const std::optional<AppliedFix> fix = applied(*text, warning);
+            RC_LOG() << "line " << line.number << ": " << *text << "\n  " << warning.text << "\n  fix: " << warning.fix
                      << "\n";
-            // A fix that says what to do in other words than a line (a note, a second setting) is told apart.
-            RC_CLASSIFY(!edited, "a fix that is no line");
-            if (!edited) return;
-            text = *edited;
+            // A fix that says what to do in other words than a line is told apart.
+            RC_CLASSIFY(!fix, "a fix that is no line");
+            if (!fix) RC_TAG(warning.code, warning.fix.substr(0, 40));
+            if (!fix) return;
+            text = fix->deleted ? std::nullopt : std::optional<std::string>(fix->line);
         }
+    }
+    std::vector<std::string> fixed;
+    for (const std::optional<std::string>& text : edited) {
+        if (text) fixed.push_back(*text);
     }
     for (const std::string& text : fixed) RC_LOG() << "fixed: " << text << "\n";
     const SettingsCheck after = checkOf(fixed, "\r\n");

@@ -533,6 +533,13 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         // Unknown is never agreement: a value the plug-in reads only in part.
         {"a key combination, which names its last key", settings("bHover: Ctrl+E\r\n"), 1,
          {"\"Ctrl+E\" is read as hexadecimal 0x0C (Clear)"}, "line 1: write bHover: 0x45 (E)"},
+        {"a point typed for the colon after a misspelt name", settings("Seped_x. 7 ; a note\r\n"), 1,
+         {"\"Seped_x\" looks like Speed_x"}, "line 1: write \"Speed_x: 7\""},
+        {"another language's hexadecimal after a no-break space", settings("bhover:\xC2\xA0#70 ; a note\r\n"), 1,
+         {"\"bhover\" is not the name of a setting"}, "line 1: write bHover: 0x70 (F1)"},
+        {"a note below that reads a value: no line to delete for it", settings("bHover: 112\r\nbHover is the key to hold\r\n"),
+         1, {"read as decimal it is 0x70 (F1)", "this line reads as a note, but it names bHover"},
+         "line 1: for the decimal code 112 write bHover: 0x70 (F1)\n"},
         {"a combination after a misspelt name and no colon", settings("bHoer Shift + Enter\r\n"), 1,
          {"\"bHoer\" looks like bHover"}, "line 1: write bHover: 0x0D (Enter)"},
         {"another language's key name", settings("bThrow: Clic droit\r\n"), 1, {"is read as hexadecimal 0x0C (Clear)"},
