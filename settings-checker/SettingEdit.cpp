@@ -338,7 +338,10 @@ struct EditedLine {
 std::string whyAddedAfter(const Units& file, const SettingLine& line, const EditedLine& edited) {
     const std::string_view text = file.narrowed().substr(line.start, line.end - line.start);
     const std::string number = "line " + std::to_string(line.number);
-    if (looksCommentedOut(text)) return number + " looks commented out but is in force, so a line was added after it";
+    if (looksCommentedOut(text)) {
+        return number + (line.valueSize > 0 ? " looks commented out but is in force" : " looks commented out") +
+               ", so a line was added after it";
+    }
     if (!edited.namesKept) {
         return number + " takes its value from the setting's name, which a change would break, so a line was added "
                         "after it";
@@ -448,8 +451,9 @@ void editNamingLine(const Units& file, const SettingLine& line, const SettingVal
                             .othersKept = sameValues(before, after, setting),
                             .finding = findingOnLine(text.substr(0, line.start), line.number, newNarrowed)};
     edit.line = line.number;
+    // A line that looks commented out, before or after, is the player's note: a line is added after it.
     const bool inPlace = edited.namesKept && edited.valueRead && edited.othersKept && edited.finding.empty() &&
-                         !looksCommentedOut(newNarrowed);
+                         !looksCommentedOut(narrowOf(oldLine)) && !looksCommentedOut(newNarrowed);
     if (inPlace) {
         splice(file, line.start, line.end, newLine, edit);
         return;

@@ -169,6 +169,9 @@ std::string nameWritten(std::string name, int slip, unsigned choice) {
 }
 
 const std::vector<std::string> separators = {": ", ":", " : ", ":\t", " = ", " ", "\xEF\xBC\x9A", ":\xC2\xA0", "; ", ". "};
+// The comment marks players bring from other kinds of files: INI, shell,
+// C, SQL and Lua, batch files.
+const std::vector<std::string> commentMarks = {"", "# ", ";", "// ", "-- ", "rem ", "REM ", ":: ", "#"};
 const std::vector<std::string> tails = {"", " ; a note", "   # the key I use", " (fast)"};
 // Notes players write between the settings, some naming one.
 const std::vector<std::string> notes = {"Speed up the game", "Hover over the car to grab it", "bHover is the key to hold",
@@ -181,6 +184,7 @@ struct Line {
     int notation = 0, nameSlip = 0, separator = 0, tail = 0;
     unsigned unicodeChoice = 0;  // which character of Unicode's table a slip takes
     int noteBefore = 0;  // 0, or the note on the line before, counted from 1
+    int commentMark = 0;  // 0, or the comment mark of another kind of file it starts with
     // A second copy, as of a file pasted twice: 0 none, 1 at the start of
     // the file, 2 at its end.
     int copy = 0;
@@ -189,9 +193,12 @@ struct Line {
         const SettingDescription& description = settingsTable[setting];
         const std::string value = description.kind == SettingKind::keyCode ? keyWritten(key, notation, unicodeChoice / 7)
                                                                            : speedWritten(speed, speedNotation(notation), unicodeChoice / 7);
-        return nameWritten(std::string(description.name), nameSlip, unicodeChoice) + separators[separator] + value +
+        return commentMarks[static_cast<std::size_t>(commentMark)] +
+               nameWritten(std::string(description.name), nameSlip, unicodeChoice) + separators[separator] + value +
                tails[tail];
     }
+    // A person reads a line behind a comment mark as a note: it means no value.
+    bool meansAValue() const { return commentMark == 0; }
 };
 
 // For RapidCheck's account of a file that fails.
@@ -216,6 +223,8 @@ struct Arbitrary<Line> {
             gen::set(&Line::unicodeChoice, gen::arbitrary<unsigned>()),
             gen::set(&Line::separator, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 10)}})),
             gen::set(&Line::tail, gen::inRange(0, 4)),
+            gen::set(&Line::commentMark, gen::weightedOneOf<int>({{12, gen::just(0)},
+                                                                  {1, gen::inRange(1, static_cast<int>(commentMarks.size()))}})),
             gen::set(&Line::copy, gen::weightedOneOf<int>({{8, gen::just(0)}, {2, gen::inRange(1, 3)}})),
             gen::set(&Line::noteBefore, gen::weightedOneOf<int>({{8, gen::just(0)},
                                                                  {2, gen::inRange(1, static_cast<int>(notes.size()) + 1)}})));
@@ -241,6 +250,7 @@ std::vector<Line> onePerSetting(const std::vector<Line>& lines) {
 Settings meantBy(const std::vector<Line>& file) {
     Settings meant = shippedSettings();
     for (const Line& line : file) {
+        if (!line.meansAValue()) continue;
         const SettingDescription& setting = settingsTable[line.setting];
         if (setting.kind == SettingKind::keyCode) {
             meant.*setting.keyCode = line.key;

@@ -52,6 +52,8 @@ TEST(SettingEdit, ChangesOnlyTheValueOfTheLineInForce) {
          "bHover bThrow: 2D\nbThrow: 0x01\n"},
         {"a commented-looking line in force, which would still warn: a line added", "# bHover: 45\n", "bHover=F",
          "# bHover: 45\nbHover: 0x46\n"},
+        {"a batch file's comment that fails, its colon first: a line added", ":: Speed_y: 1000\n", "Speed_y=1000",
+         ":: Speed_y: 1000\nSpeed_y: 1000\n"},
         {"a line in force without a colon gets one", "bHover 0x45 ; E\n", "bHover=F", "bHover: 0x46 ; E\n"},
         {"a line without a colon, with =", "x\r\nbHover = E\r\n", "bHover=F", "x\r\nbHover: 0x46\r\n"},
         {"a line without a colon, with -", "bHover - E\n", "bHover=F", "bHover: 0x46\n"},
@@ -347,6 +349,9 @@ TEST_F(SettingWrite, SaysWhyALineWasAddedAfterTheLineInForce) {
         {"bThrow: 0x01\r\n# old: bHover: 0x47\r\n", "bThrow: 0x01\r\n# old: bHover: 0x47\r\nbHover: 0x46\r\n",
          "Set bHover to 0x46 (F) on line 3, a line added: line 2 looks commented out but is in force, so a line was "
          "added after it."},
+        // One whose value fails is not in force.
+        {":: bHover: 47\r\n", ":: bHover: 47\r\nbHover: 0x46\r\n",
+         "Set bHover to 0x46 (F) on line 2, a line added: line 1 looks commented out, so a line was added after it."},
         // The value set in place would leave the line's warning standing.
         {"bHover: 0x45 bThrow: 0x02\r\n", "bHover: 0x45 bThrow: 0x02\r\nbHover: 0x46\r\n",
          "Set bHover to 0x46 (F) on line 2, a line added: line 1 would still draw a warning with the value in it "
