@@ -177,6 +177,18 @@ void warnAboutValue(std::string_view line, const SettingsLineReading& reading, c
 // after a colon, so that a key's name becomes its code.
 Fix fixForValue(const SettingDescription& setting, std::string_view value) {
     const std::optional<MeantValue> meant = meantValue(setting, value);
+    if (meant && (meant->notation == ValueNotation::asRead || meant->notation == ValueNotation::lookalike)) {
+        // Unknown is never agreement here either: a value read only in part
+        // ("14/2"), with plain characters for those pasted in, gets the
+        // words of that finding, not its first number.
+        const std::string line =
+            nameOf(setting) + ": " + (meant->notation == ValueNotation::lookalike ? meant->written : trimmed(value));
+        Settings settings = shippedSettings();
+        const SettingsLineReading reading = applySettingsLine(line, settings);
+        std::vector<Finding> partly;
+        warnAboutPartlyRead(reading.valueText, reading, setting, partly);
+        if (!partly.empty()) return {partly.front().fix, ""};
+    }
     return meant ? writeMeant(setting, *meant) : rewrite(setting, value);
 }
 

@@ -117,10 +117,11 @@ std::string speedWritten(float speed, int notation, unsigned choice) {
         }
         case 6:  // digits grouped with a space of any kind: "1 000"
             return speed >= 1000 ? text.insert(text.size() - 3, utf8Of(spaces[choice % spaces.size()])) : text;
+        case 7: return formatSpeed(speed * 2) + "/2";  // a fraction, of which the plug-in reads the numerator
         default: return speed >= 1000 ? text.insert(text.size() - 3, " ") : text;  // digits grouped: "1 000"
     }
 }
-int speedNotation(int notation) { return notation % 8; }
+int speedNotation(int notation) { return notation % 9; }
 
 std::string utf8Of(std::uint32_t code) {
     if (code < 0x80) return std::string(1, static_cast<char>(code));
@@ -405,7 +406,6 @@ RC_GTEST_PROP(CheckerVerdict, EveryFixItPrintsGivesTheValueMeant, (std::vector<L
                      << "\n";
             // A fix that says what to do in other words than a line is told apart.
             RC_CLASSIFY(!fix, "a fix that is no line");
-            if (!fix) RC_TAG(warning.code, warning.fix.substr(0, 40));
             if (!fix) return;
             text = fix->deleted ? std::nullopt : std::optional<std::string>(fix->line);
         }
