@@ -533,6 +533,9 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         // Unknown is never agreement: a value the plug-in reads only in part.
         {"a key combination, which names its last key", settings("bHover: Ctrl+E\r\n"), 1,
          {"\"Ctrl+E\" is read as hexadecimal 0x0C (Clear)"}, "line 1: write bHover: 0x45 (E)"},
+        // A fix is proven for every setting its line names: here the speed would still fail.
+        {"a name in another case beside a speed whose value fails", settings("bhover Speed_x: A0\r\n"), 1,
+         {"\"bhover\" is not the name of a setting"}, "line 1: write the line anew"},
         {"a point typed for the colon after a misspelt name", settings("Seped_x. 7 ; a note\r\n"), 1,
          {"\"Seped_x\" looks like Speed_x"}, "line 1: write \"Speed_x: 7\""},
         {"another language's hexadecimal after a no-break space", settings("bhover:\xC2\xA0#70 ; a note\r\n"), 1,
