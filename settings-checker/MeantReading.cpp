@@ -129,7 +129,9 @@ std::pair<std::string, std::optional<std::int32_t>> keyNamedIn(std::string_view 
     return {whole, std::nullopt};
 }
 
-bool isPlainAscii(std::string_view text) {
+// Whether nothing in the text can be a character pasted in: every byte is
+// ASCII, and none is a quote.
+bool nothingPastedIn(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '"' && c != '\''; });
 }
@@ -182,7 +184,7 @@ std::optional<MeantValue> meantKey(const SettingDescription& setting, std::strin
     const std::string_view token = firstToken(valueText);
     const ValueReading<std::int32_t> read = token.empty() ? ValueReading<std::int32_t>{} : readKeyCode(token);
     const bool failed = token.empty() || !read.ok();
-    if (!isKey(read) && !isPlainAscii(valueText)) {
+    if (!isKey(read) && !nothingPastedIn(valueText)) {
         if (std::optional<MeantValue> plain = withoutLookalikes(setting, valueText)) return plain;
     }
     if (const std::size_t prefix = otherHexPrefixLength(token); prefix != 0 && failed) {
@@ -224,7 +226,7 @@ bool goesOnInPastedCharacters(std::string_view after) {
 // number: after a comma ("1,5"), or after a blank ("1 000").
 std::optional<MeantValue> meantSpeed(const SettingDescription& setting, std::string_view valueText) {
     const ValueReading<float> speed = readSpeed(valueText);
-    if (!speed.ok()) return isPlainAscii(valueText) ? std::nullopt : withoutLookalikes(setting, valueText);
+    if (!speed.ok()) return nothingPastedIn(valueText) ? std::nullopt : withoutLookalikes(setting, valueText);
     const std::string read(speed.read);
     const std::size_t end = static_cast<std::size_t>(speed.read.data() + speed.read.size() - valueText.data());
     const std::string_view after = valueText.substr(end);
@@ -320,9 +322,9 @@ std::size_t separatorAt(std::string_view text) {
     return text.starts_with(fullWidthColon) ? fullWidthColon.size() : 0;
 }
 
-// The name is what comes before the colon or "="; on a line with neither
-// ("b Hover 0x02"), its first two or three words.
-std::vector<WrittenName> namesWithBlanks(std::string_view line) {
+// What may be a name written with blanks: what comes before the colon or
+// "="; on a line with neither ("b Hover 0x02"), its first two or three words.
+std::vector<WrittenName> namesMaybeWithBlanks(std::string_view line) {
     std::size_t colon = std::min(line.find_first_of(":="), line.find(fullWidthColon));
     // A semicolon typed for the colon, where a value follows ("b Throw; 0x04").
     const std::size_t semicolon = line.find(';');
@@ -358,7 +360,7 @@ MeantName meantName(const SettingDescription& setting, NameSlip slip, const Writ
 
 // A name with a blank inside ("Speed x: 20", "b Hover: 46").
 std::optional<MeantName> nameWithBlanks(std::string_view line, SettingNames known) {
-    for (const WrittenName& written : namesWithBlanks(line)) {
+    for (const WrittenName& written : namesMaybeWithBlanks(line)) {
         const std::string& before = written.name;
         if (before.find_first_of(" \t") == std::string::npos || before.size() > 24) continue;
         std::string joined;

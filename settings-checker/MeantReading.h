@@ -1,10 +1,13 @@
 #pragma once
-// A line as a person reads it, apart from the plug-in's reader: a setting's
-// name in another case, with a blank or an invisible character inside, or a
-// letter off; a separator other than the colon; a key written by its name,
-// in another language's hexadecimal or in decimal; a speed with a decimal
-// comma or grouped digits; characters pasted in from a web page; a note.
-// The checker compares this reading with the plug-in's.
+// A line as a person reads it, where the plug-in reads it otherwise: a
+// setting's name in another case, with a blank, an invisible character or a
+// look-alike letter inside, or a letter off; a separator other than the
+// colon ("=", a full-width colon, a ";" or "." typed for it); a key written
+// by its name, as a combination, in another language's hexadecimal or in
+// decimal; a speed with a decimal comma or grouped digits; digits, spaces
+// and dashes of other kinds pasted in; a note. A value starts from what the
+// plug-in's reader makes of it and says where a person reads more; the
+// checker (LineFindings.cpp) compares the two.
 
 #include <cstdint>
 #include <optional>
