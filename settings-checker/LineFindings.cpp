@@ -282,11 +282,22 @@ void warnAboutNames(std::string_view line, SettingNames names, bool proving, std
 // that comes first is the second one written, and takes the first one's
 // value. "bHover bThrow: 2D", both names before the colon, gives both one
 // value on purpose.
-void warnAboutSecondSetting(std::string_view line, const SettingsLineReading& reading, LineFinding& finding) {
+void warnAboutSecondSetting(std::string_view line, const SettingsLineReading& reading, bool proving,
+                            LineFinding& finding) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
     const auto beforeColon = [&](const SettingDescription& setting) {
         return line.substr(0, colon).find(setting.name) != std::string_view::npos;
+    };
+    // The line cut in two where the setting written second starts, where
+    // each half reads alone with nothing to say; else the words.
+    const auto ownLine = [&](const SettingDescription& second) {
+        const std::size_t at = line.find(second.name, colon);
+        const std::string first = trimmed(line.substr(0, at)), rest = trimmed(line.substr(at));
+        if (!proving && readsBackClean(first) && readsBackClean(rest)) {
+            return "write " + inQuotes(first) + " and, on a line of its own, " + inQuotes(rest);
+        }
+        return "put " + nameOf(second) + " on a line of its own";
     };
     for (const SettingDescription* skipped : finding.passedOver) {
         const SettingDescription* winner = skipped->kind == SettingKind::keyCode ? reading.keyCodeSetting
@@ -296,12 +307,12 @@ void warnAboutSecondSetting(std::string_view line, const SettingsLineReading& re
         if (!beforeColon(*skipped) && line.find(skipped->name, colon) != std::string_view::npos) {
             finding.warnings.push_back({.code = "secondSetting",
                                         .text = name + " after the value of " + winnerName + " is passed over" + why,
-                                        .fix = "put " + name + " on a line of its own"});
+                                        .fix = ownLine(*skipped)});
         } else if (beforeColon(*skipped) && !beforeColon(*winner)) {
             finding.warnings.push_back({.code = "secondSetting",
                                         .text = winnerName + " after the value of " + name +
                                                 " takes that value, and " + name + " is passed over" + why,
-                                        .fix = "put " + winnerName + " on a line of its own"});
+                                        .fix = ownLine(*winner)});
         }
     }
     // "Speed_x: 20 bHover: 46": a key code and a speed both read the value
@@ -321,15 +332,22 @@ void warnAboutSecondSetting(std::string_view line, const SettingsLineReading& re
                                             " takes that value, " + value +
                                             ": a key code and a speed on one line both read the value after its "
                                             "first colon",
-                                    .fix = "put " + nameOf(*late) + " on a line of its own"});
+                                    .fix = ownLine(*late)});
     }
 }
 
 // A note that names a setting: the plug-in still reads the name. Where it
 // reads a value, that is the one finding, with the fix that keeps the note;
 // where the value fails, the line sets nothing, as a note should.
-void noteNamingASetting(LineFinding& finding) {
+void noteNamingASetting(LineFinding& finding, SettingNames names) {
     finding.warnings.clear();
+    // Every name on it goes: one left would still be read, with the rest of the note as its value.
+    std::string named;
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        if (!(names & settingBit(i))) continue;
+        if (!named.empty()) named += " and ";
+        named += nameOf(settingsTable[i]);
+    }
     if (finding.keyCode && finding.keyCode->failed()) finding.keyCode.reset();
     if (finding.speed && finding.speed->failed()) finding.speed.reset();
     std::erase_if(finding.passedOver, [&](const SettingDescription* skipped) {
@@ -343,7 +361,7 @@ void noteNamingASetting(LineFinding& finding) {
         finding.warnings.push_back({.code = "nameInNote",
                                     .text = "this line reads as a note, but it names " + name +
                                             ", and the plug-in reads " + value + " from it",
-                                    .fix = "keep setting names out of notes: take " + name + " out of this line"});
+                                    .fix = "keep setting names out of notes: take " + named + " out of this line"});
     }
 }
 
@@ -394,10 +412,10 @@ LineFinding lineFindings(long number, std::string_view line, const SettingsLineR
         if (colon && !commentedOut) warnAboutValue(line, reading, *setting, finding.warnings);
     }
     if (commentedOut) return finding;
-    warnAboutSecondSetting(line, reading, finding);
+    warnAboutSecondSetting(line, reading, proving, finding);
     warnAboutNoColon(line, reading.names, finding.warnings);
     warnAboutNames(line, reading.names, proving, finding.warnings);
-    if (readsAsANote(line, reading.names)) noteNamingASetting(finding);
+    if (readsAsANote(line, reading.names)) noteNamingASetting(finding, reading.names);
     if (!proving) proveFixes(finding);
     return finding;
 }
@@ -519,6 +537,14 @@ void noteCommentedLine(LineFinding& line, const SettingsCheck& check) {
     std::vector<std::pair<const SettingDescription*, bool>> settings;
     if (const auto& k = line.keyCode) settings.push_back({k->setting, k->failed()});
     if (const auto& s = line.speed) settings.push_back({s->setting, s->failed()});
+    // Every name on it goes: one left would still be read.
+    std::string named;
+    for (const SettingDescription& setting : settingsTable) {
+        const bool set = std::any_of(settings.begin(), settings.end(), [&](const auto& s) { return s.first == &setting; });
+        if (!set && std::find(line.passedOver.begin(), line.passedOver.end(), &setting) == line.passedOver.end()) continue;
+        if (!named.empty()) named += " and ";
+        named += nameOf(setting);
+    }
     for (const auto& [setting, failed] : settings) {
         const std::string key = nameOf(*setting);
         const bool inForce = check.setOnLine[settingIndex(*setting)] == line.number;
@@ -531,7 +557,7 @@ void noteCommentedLine(LineFinding& line, const SettingsCheck& check) {
             what += "sets " + key + ", though a later line sets it again";
         }
         line.warnings.push_back(
-            {.code = "looksCommentedOut", .text = what, .fix = "to switch it off, take " + key + " out of the line"});
+            {.code = "looksCommentedOut", .text = what, .fix = "to switch it off, take " + named + " out of the line"});
     }
 }
 

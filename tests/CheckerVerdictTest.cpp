@@ -350,9 +350,12 @@ std::optional<AppliedFix> applied(const std::string& line, const Finding& warnin
     }
     if (fix.starts_with("delete this line")) return AppliedFix{.deleted = true};
     if (const std::size_t take = fix.find("take "); take != std::string::npos && fix.find(" out of th", take) != std::string::npos) {
-        const std::string name = fix.substr(take + 5, fix.find(" out of th", take) - take - 5);
+        std::string names = fix.substr(take + 5, fix.find(" out of th", take) - take - 5) + " and ";
         std::string taken = line;
-        for (std::size_t at; (at = taken.find(name)) != std::string::npos;) taken.erase(at, name.size());
+        for (std::size_t end; (end = names.find(" and ")) != std::string::npos; names.erase(0, end + 5)) {
+            const std::string name = names.substr(0, end);
+            for (std::size_t at; (at = taken.find(name)) != std::string::npos;) taken.erase(at, name.size());
+        }
         return AppliedFix{taken};
     }
     const std::size_t write = fix.find("write ");

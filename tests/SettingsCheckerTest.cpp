@@ -395,14 +395,15 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          "line 1: write bHover"},
         {"a blank before the underscore", settings("Speed _x: 20\r\n"), 1, {"\"Speed _x\" looks like Speed_x"}},
         {"a second setting after the value", settings(complete + "bHover: 46  bThrow: 02\n"), 1,
-         {"bThrow after the value of bHover is passed over"}, afterComplete + "put bThrow on a line of its own"},
+         {"bThrow after the value of bHover is passed over"},
+         afterComplete + "write \"bHover: 46\" and, on a line of its own, \"bThrow: 02\""},
         {"the setting that comes first written second takes the first one's value",
          settings(complete + "bThrow: 02 bHover: 46\n"), 1,
          {"bHover after the value of bThrow takes that value, and bThrow is passed over"},
-         afterComplete + "put bHover on a line of its own"},
+         afterComplete + "write \"bThrow: 02\" and, on a line of its own, \"bHover: 46\""},
         {"the same for speeds", settings(complete + "Speed_y: 3 Speed_x: 4\n"), 1,
          {"Speed_x after the value of Speed_y takes that value, and Speed_y is passed over"},
-         afterComplete + "put Speed_x on a line of its own"},
+         afterComplete + "write \"Speed_y: 3\" and, on a line of its own, \"Speed_x: 4\""},
         {"the fix: each on a line of its own", settings("bThrow: 02\r\nbHover: 46\r\n"), 0,
          {"bHover = 0x46 (F)", "bThrow = 0x02 (Right mouse button)"}},
         {"two names before one value, on purpose", settings(complete + "bHover bThrow: 45\n"), 0,
@@ -527,9 +528,13 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         // Two settings of two kinds on one line: both read the value after the first colon.
         {"a key after a speed's value", settings("Speed_x: 20 bHover: 46\r\n"), 1,
          {"bHover after the value of Speed_x takes that value, as 0x20 (Space)"},
-         "line 1: put bHover on a line of its own"},
+         "line 1: write \"Speed_x: 20\" and, on a line of its own, \"bHover: 46\""},
         {"a speed after a key's value", settings("bHover: 46 Speed_x: 20\r\n"), 1,
-         {"Speed_x after the value of bHover takes that value, as 46"}, "line 1: put Speed_x on a line of its own"},
+         {"Speed_x after the value of bHover takes that value, as 46"},
+         "line 1: write \"bHover: 46\" and, on a line of its own, \"Speed_x: 20\""},
+        // Where a half would not read alone, the words.
+        {"a second setting whose value fails", settings(complete + "bHover: 46  bThrow: zz\n"), 1,
+         {"bThrow after the value of bHover is passed over"}, afterComplete + "put bThrow on a line of its own"},
         // Unknown is never agreement: a value the plug-in reads only in part.
         {"a key combination, which names its last key", settings("bHover: Ctrl+E\r\n"), 1,
          {"\"Ctrl+E\" is read as hexadecimal 0x0C (Clear)"}, "line 1: write bHover: 0x45 (E)"},
@@ -674,19 +679,36 @@ TEST(SettingsChecker, NotesThatNameNoValueDrawNothing) {
 // A note that names a setting and gives the plug-in a value: that is its
 // one finding, and no fix writes a value over the note.
 TEST(SettingsChecker, ANoteThatNamesASettingIsToldToKeepTheNameOut) {
-    TempDirectory directory;
-    gameFolder();
-    write(settingsFileName, "bHover is the key to hold\r\n");
-    const CheckRun run = check({});
-    EXPECT_EQ(run.status, 1) << run.out;
-    EXPECT_NE(run.out.find("this line reads as a note, but it names bHover, and the plug-in reads bHover = 0x0B from it"),
-              std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("0 lines failed, 1 warning,"), std::string::npos) << run.out;
-    EXPECT_NE(lastScreen(run.out).find("line 1: keep setting names out of notes: take bHover out of this line"),
-              std::string::npos)
-        << run.out;
-    EXPECT_EQ(run.out.find("write"), std::string::npos) << run.out;
+    // Every name on the line is to go: one left is still read.
+    const struct {
+        const char* note;
+        const char* said;
+        const char* toDo;
+    } cases[] = {
+        {"bHover is the key to hold", "this line reads as a note, but it names bHover, and the plug-in reads bHover = 0x0B from it",
+         "line 1: keep setting names out of notes: take bHover out of this line"},
+        {"bHover and bThrow are the keys I use", "the plug-in reads bHover = 0x0B from it",
+         "line 1: keep setting names out of notes: take bHover and bThrow out of this line"},
+        {"# bHover: 47 bThrow: 02", "this line looks commented out",
+         "line 1: to switch it off, take bHover and bThrow out of the line"},
+    };
+    for (const auto& c : cases) {
+        TempDirectory directory;
+        gameFolder();
+        write(settingsFileName, std::string(c.note) + "\r\n");
+        const CheckRun run = check({});
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("0 lines failed, 1 warning,"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+        EXPECT_NE(lastScreen(run.out).find(c.toDo), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("write"), std::string::npos) << run.out;
+        // Done as it says, the line names no setting.
+        std::string taken = c.note;
+        for (const std::string_view name : {"bHover", "bThrow"}) {
+            if (const std::size_t at = taken.find(name); at != std::string::npos) taken.erase(at, name.size());
+        }
+        EXPECT_EQ(settingNamesIn(taken), 0u) << taken;
+    }
 }
 
 // Both fixes for a line that a later one overrides work: deleting it, or
