@@ -13,35 +13,11 @@
 namespace {
 
 // Characters that editors, web pages and word processors put where the
-// plug-in reads only plain ASCII: what each is, and what it stands for.
-struct Lookalike {
-    std::string_view bytes;
-    const char* what;
-    std::string_view meant;
-};
+// plug-in reads only plain ASCII, by Unicode's table (UnicodeTables.h).
 constexpr std::string_view noBreakSpace = "\xC2\xA0";
-// Digits, spaces and dashes of every kind come from Unicode's table
-// (plainInAValue); these are the rest.
-constexpr Lookalike lookalikes[] = {
-    {"\xE2\x80\x9C", "a typographic quote", ""},
-    {"\xE2\x80\x9D", "a typographic quote", ""},
-    {"\xE2\x80\x98", "a typographic quote", ""},
-    {"\xE2\x80\x99", "a typographic quote", ""},
-    {"\xEF\xBD\x98", "a full-width x", "x"},
-    // The same, saved as "ANSI" (Windows-1252): one byte each.
-    {"\xA0", "a no-break space (as pasted from a web page)", " "},
-    {"\x96", "an en dash, not a minus", "-"},
-    {"\x97", "an em dash, not a minus", "-"},
-    {"\x93", "a typographic quote", ""},
-    {"\x94", "a typographic quote", ""},
-    {"\x91", "a typographic quote", ""},
-    {"\x92", "a typographic quote", ""},
-    {"\"", "quotes, which are no part of a value", ""},
-    {"'", "quotes, which are no part of a value", ""},
-};
 
-// A digit, space or dash of Unicode's table in words: the ones pasted most
-// often by name, the others by their kind.
+// A character of the table in words: the ones pasted most often by name,
+// the others by their kind.
 const char* valueCharacterInWords(std::uint32_t code, char plain) {
     switch (code) {
         case 0x00A0: return "a no-break space (as pasted from a web page)";
@@ -51,37 +27,36 @@ const char* valueCharacterInWords(std::uint32_t code, char plain) {
         default: break;
     }
     if (code >= 0xFF10 && code <= 0xFF19) return "full-width digits";
+    if (code >= 0xFF21 && code <= 0xFF5A) return "a full-width letter";
     if (plain == ' ') return "a space of another kind than the plain one";
-    return plain == '-' ? "a dash, not a minus" : "digits of another script";
+    if (plain == '"') return "a typographic quote";
+    if (plain == '-') return "a dash, not a minus";
+    return plain >= '0' && plain <= '9' ? "digits of another script" : "a letter of another kind than the plain one";
 }
 
-// The value with every lookalike as what it stands for; `first` tells the
-// first one found, if any.
+// The value with every character pasted in as what it stands for, and
+// quotes, which are no part of a value, left out; `first` tells the first
+// one found, if any. A byte that starts no character of UTF-8 is one of
+// Windows-1252, as Notepad saves "ANSI".
 std::string withPlainCharacters(std::string_view value, const char*& first) {
     std::string plain;
     first = nullptr;
     for (std::size_t at = 0; at < value.size();) {
-        std::size_t length = 0;
-        if (const PlainCharacter* character = plainInAValueAt(value.substr(at), length)) {
-            if (!first) first = valueCharacterInWords(character->code, character->plain);
-            plain += character->plain;
-            at += length;
-            continue;
-        }
-        const auto found = std::find_if(std::begin(lookalikes), std::end(lookalikes),
-                                        [&](const Lookalike& l) { return value.substr(at).starts_with(l.bytes); });
-        // Another character of UTF-8 stays whole: "à" ends in the byte an
-        // "ANSI" no-break space is.
         const std::size_t sequence = utf8SequenceAt(value.substr(at));
-        if (found == std::end(lookalikes) || (sequence > 1 && found->bytes.size() < sequence)) {
-            const std::size_t length = std::max<std::size_t>(sequence, 1);
+        const std::size_t length = std::max<std::size_t>(sequence, 1);
+        const auto byte = static_cast<unsigned char>(value[at]);
+        const std::uint32_t code = sequence > 1 ? codePointOf(value.substr(at, sequence))
+                                   : byte >= 0x80 ? codePointOfWindows1252(byte)
+                                                  : 0;
+        if (const PlainCharacter* character = code != 0 ? plainInAValue(code) : nullptr) {
+            if (!first) first = valueCharacterInWords(code, character->plain);
+            if (character->plain != '"') plain += character->plain;
+        } else if (byte == '"' || byte == '\'') {
+            if (!first) first = "quotes, which are no part of a value";
+        } else {
             plain.append(value.substr(at, length));
-            at += length;
-            continue;
         }
-        if (!first) first = found->what;
-        plain += found->meant;
-        at += found->bytes.size();
+        at += length;
     }
     return plain;
 }
@@ -216,8 +191,8 @@ bool goesOnInPastedCharacters(std::string_view after) {
     after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t")));
     std::size_t length = 0;
     const PlainCharacter* pasted = plainInAValueAt(after, length);
-    if (!pasted || pasted->plain == '-') return false;
-    if (pasted->plain != ' ') return true;
+    if (!pasted) return false;
+    if (pasted->plain != ' ') return isDigitCharacter(pasted->plain);
     after.remove_prefix(length);
     return startsWithADigit(after.substr(std::min(after.size(), after.find_first_not_of(" \t"))));
 }
@@ -284,8 +259,8 @@ bool startsLikeAValue(std::string_view text) {
     // A dash or digit of any kind (Unicode's table), pasted in, with a plain digit or another after it.
     std::size_t length = 0;
     const PlainCharacter* pasted = plainInAValueAt(text, length);
-    if (!pasted || pasted->plain == ' ') return false;
-    if (pasted->plain != '-') return true;
+    if (!pasted) return false;
+    if (pasted->plain != '-') return isDigitCharacter(pasted->plain);
     const std::string_view next = text.substr(length);
     if (!next.empty() && isDigitCharacter(next[0])) return true;
     const PlainCharacter* after = plainInAValueAt(next, length);

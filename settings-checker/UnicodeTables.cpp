@@ -14,6 +14,12 @@ constexpr PlainCharacter table[] = {
 constexpr PlainCharacter valueTable[] = {
 #include "UnicodeTables.inc"
 };
+#undef KELVANSPUR_VALUE_CHARACTERS
+#define KELVANSPUR_WINDOWS_1252
+constexpr std::uint32_t windows1252[] = {
+#include "UnicodeTables.inc"
+};
+static_assert(std::size(windows1252) == 0x80);
 
 const PlainCharacter* found(std::span<const PlainCharacter> in, std::uint32_t code) {
     const auto at = std::lower_bound(in.begin(), in.end(), code,
@@ -35,6 +41,8 @@ const PlainCharacter* plainInAValueAt(std::string_view text, std::size_t& length
 }
 
 std::span<const PlainCharacter> plainCharactersInAValue() { return valueTable; }
+
+std::uint32_t codePointOfWindows1252(unsigned char byte) { return byte < 0x80 ? byte : windows1252[byte - 0x80]; }
 
 bool startsWithADigit(std::string_view text) {
     std::size_t length = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// What a person reads of a character beyond ASCII in a setting's name: a
+// What a person reads of a character beyond ASCII in a setting's name (a
 // plain letter, digit or "_" it looks like, or nothing, where it shows as
-// nothing. Unicode's own facts, from ICU by tools/make-unicode-tables.
+// nothing) and in a value. Unicode's own facts, from ICU by
+// tools/make-unicode-tables.
 
 #include <cstdint>
 #include <span>
@@ -18,13 +19,16 @@ const PlainCharacter* plainCharacterOf(std::uint32_t code);
 std::span<const PlainCharacter> plainCharacters();
 
 // In a value: a digit of any script as the plain digit of its value, any
-// space as a blank, any dash or the minus sign as a minus; none for any
-// other character.
+// space as a blank, any dash or the minus sign as a minus, any quotation
+// mark as '"', a full-width or mathematical letter as the plain one; none
+// for any other character.
 const PlainCharacter* plainInAValue(std::uint32_t code);
 // The same of the UTF-8 character `text` starts with, and its length in
 // bytes; none where it is plain ASCII or no such character.
 const PlainCharacter* plainInAValueAt(std::string_view text, std::size_t& length);
 std::span<const PlainCharacter> plainCharactersInAValue();
+// The character a byte of Windows-1252 ("ANSI") stands for; 0 for none.
+std::uint32_t codePointOfWindows1252(unsigned char byte);
 // Whether `text` starts with a digit of any script, the plain ones too.
 bool startsWithADigit(std::string_view text);
 

@@ -4,12 +4,16 @@
 // skeleton: Cyrillic and Greek look-alikes, full-width and mathematical
 // letters), and each default-ignorable one, which shows as nothing; and
 // each that a person reads in a value as a plain digit (a decimal digit of
-// any script, by its value), a blank (any space) or a minus (any dash). The
-// checker, a static Windows program, cannot link ICU: it compiles the
-// table in. The test UnicodeTables.AreWhatICUGives runs this and compares.
+// any script, by its value), a blank (any space), a minus (any dash), a
+// quote (any quotation mark), or a plain letter (its NFKC form: full-width
+// and mathematical letters); and the characters of Windows-1252 ("ANSI",
+// as Notepad saved it), by byte. The checker, a static Windows program,
+// cannot link ICU: it compiles the table in. The test
+// UnicodeTables.AreWhatICUGives runs this and compares.
 
 #include <unicode/uchar.h>
 #include <unicode/uclean.h>
+#include <unicode/ucnv.h>
 #include <unicode/unorm2.h>
 #include <unicode/uspoof.h>
 #include <unicode/utf16.h>
@@ -17,6 +21,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -39,18 +44,51 @@ int main() {
     }
     std::printf("// Made by tools/make-unicode-tables from ICU %s (Unicode %s): do not edit.\n", U_ICU_VERSION,
                 U_UNICODE_VERSION);
-    std::printf("#ifdef KELVANSPUR_VALUE_CHARACTERS\n");
+    std::printf("#if defined(KELVANSPUR_VALUE_CHARACTERS)\n");
     std::printf("// In a value: { code point, the plain character: a digit of any script as its value, any space\n");
-    std::printf("// as a blank, any dash and the minus sign as a minus }\n");
+    std::printf("// as a blank, any dash and the minus sign as a minus, any quotation mark as a quote, a letter\n");
+    std::printf("// as its NFKC form }\n");
     for (UChar32 c = 0x80; c <= 0x10FFFF; ++c) {
         if (U_IS_SURROGATE(c)) continue;
         const int8_t type = u_charType(c);
         char plain = 0;
-        if (type == U_DECIMAL_DIGIT_NUMBER && u_charDigitValue(c) >= 0) plain = static_cast<char>('0' + u_charDigitValue(c));
-        if (type == U_SPACE_SEPARATOR) plain = ' ';
-        if (type == U_DASH_PUNCTUATION || c == 0x2212) plain = '-';
-        if (plain != 0) std::printf("{0x%04X, '%c'},\n", static_cast<unsigned>(c), plain);
+        if (type == U_DECIMAL_DIGIT_NUMBER && u_charDigitValue(c) >= 0) {
+            plain = static_cast<char>('0' + u_charDigitValue(c));
+        } else if (type == U_SPACE_SEPARATOR) {
+            plain = ' ';
+        } else if (type == U_DASH_PUNCTUATION || c == 0x2212) {
+            plain = '-';
+        } else if (u_hasBinaryProperty(c, UCHAR_QUOTATION_MARK)) {
+            plain = '"';
+        } else if (u_isalpha(c)) {
+            UChar in[2];
+            int32_t length = 0;
+            U16_APPEND_UNSAFE(in, length, c);
+            UChar out[32];
+            UErrorCode error = U_ZERO_ERROR;
+            const int32_t size = unorm2_normalize(nfkc, in, length, out, 32, &error);
+            plain = U_SUCCESS(error) ? asciiOf(out, size) : 0;
+            if (!std::isalpha(static_cast<unsigned char>(plain))) plain = 0;
+        }
+        if (plain != 0) std::printf("{0x%04X, '%s'},\n", static_cast<unsigned>(c), plain == '"' ? "\\\"" : std::string(1, plain).c_str());
     }
+    std::printf("#elif defined(KELVANSPUR_WINDOWS_1252)\n");
+    std::printf("// Windows-1252: the code point of each byte from 0x80 to 0xFF, or 0 where it has none\n");
+    UConverter* ansi = ucnv_open("windows-1252", &status);
+    if (U_FAILURE(status)) {
+        std::fprintf(stderr, "ICU: %s\n", u_errorName(status));
+        return 1;
+    }
+    ucnv_setToUCallBack(ansi, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const char in = static_cast<char>(byte);
+        UChar out[4];
+        UErrorCode error = U_ZERO_ERROR;
+        const int32_t size = ucnv_toUChars(ansi, out, 4, &in, 1, &error);
+        const unsigned code = U_SUCCESS(error) && size == 1 ? out[0] : 0;
+        std::printf("0x%04X,%s", code, byte % 8 == 7 ? "\n" : " ");
+    }
+    ucnv_close(ansi);
     std::printf("#else\n");
     std::printf("// In a name: { code point, the plain character a person reads, or 0: it shows as nothing }\n");
     for (UChar32 c = 0x80; c <= 0x10FFFF; ++c) {
