@@ -57,10 +57,16 @@ const char* encodingName(TextEncoding encoding) {
     return "";
 }
 
-std::string failureReason(ValueFailure failure, bool keyCode) {
+std::string failureReason(ValueFailure failure, bool keyCode, std::string_view token) {
     switch (failure) {
         case ValueFailure::none: return "";
-        case ValueFailure::noDigits: return keyCode ? "has no hexadecimal digit" : "does not start with a number";
+        case ValueFailure::noDigits: {
+            if (!keyCode) return "does not start with a number";
+            if (token.empty()) return "has no hexadecimal digit";
+            // What the plug-in stops at: "$51" starts with "$".
+            const std::string first(token.substr(0, std::max<std::size_t>(1, utf8SequenceAt(token))));
+            return "starts with " + inQuotes(first) + ", which is no hexadecimal digit";
+        }
         case ValueFailure::outOfRange: return "is out of the 32-bit range (-80000000 to 7FFFFFFF)";
         case ValueFailure::exponentWithoutDigits: return "has an exponent without digits";
         case ValueFailure::tooLarge: return "is too large for a 32-bit float";

@@ -20,8 +20,9 @@ std::string plural(long count, const char* word);
 // make one text the other.
 std::size_t editDistance(std::string_view a, std::string_view b);
 const char* encodingName(TextEncoding encoding);
-// Why a value does not read, as the end of "\"zz\" ...".
-std::string failureReason(ValueFailure failure, bool keyCode);
+// Why a value does not read, as the end of "\"zz\" ...": for a key's
+// `token`, what the plug-in stops at.
+std::string failureReason(ValueFailure failure, bool keyCode, std::string_view token = {});
 
 // Each line broken between words to fit a console of `width` columns
 // (0: as it is), its continuation indented under its text.

@@ -65,7 +65,7 @@ json lineOf(const LineFinding& line) {
             keyCode["reason"] = "no value after the colon";
         } else if (k->failure != ValueFailure::none) {
             keyCode["failure"] = failureName(k->failure);
-            keyCode["reason"] = failureReason(k->failure, true);
+            keyCode["reason"] = failureReason(k->failure, true, k->token);
         }
         entry["keyCode"] = keyCode;
     }

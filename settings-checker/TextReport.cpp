@@ -37,7 +37,7 @@ std::string describeKeyLine(const KeyCodeFinding& k) {
     const std::string key(k.setting->name);
     if (k.token.empty()) return "  " + key + ": no value after the colon" + setsNothing(key, describeKeyCode(k.inForce));
     if (k.failure != ValueFailure::none) {
-        return "  " + key + ": " + inQuotes(k.token) + " " + failureReason(k.failure, true) +
+        return "  " + key + ": " + inQuotes(k.token) + " " + failureReason(k.failure, true, k.token) +
                setsNothing(key, describeKeyCode(k.inForce));
     }
     const std::string source =

@@ -511,7 +511,7 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          {"\"Left mouse button\" is the name of a key"}, "line 1: write bHover: 0x01 (Left mouse button)"},
         {"a mouse button's short name", settings("bThrow: Right click\r\n"), 1, {"\"Right click\" is the name of a key"},
          "line 1: write bThrow: 0x02 (Right mouse button)"},
-        {"a word of key names, not a key", settings("bHover: Numpad\r\n"), 1, {"\"Numpad\" has no hexadecimal digit"},
+        {"a word of key names, not a key", settings("bHover: Numpad\r\n"), 1, {"\"Numpad\" starts with \"N\", which is no hexadecimal digit"},
          "line 1: write a key code"},
         {"a key named by its characters", settings("bHover: Del\r\n"), 1,
          {"\"Del\" is read as hexadecimal 0xDE (the ' \" key), not as the key Del"}, "line 1: write bHover: 0x2E (Delete)"},
