@@ -62,10 +62,18 @@ std::string failureReason(ValueFailure failure, bool keyCode, std::string_view t
         case ValueFailure::none: return "";
         case ValueFailure::noDigits: {
             if (!keyCode) return "does not start with a number";
-            if (token.empty()) return "has no hexadecimal digit";
-            // What the plug-in stops at: "$51" starts with "$".
-            const std::string first(token.substr(0, std::max<std::size_t>(1, utf8SequenceAt(token))));
-            return "starts with " + inQuotes(first) + ", which is no hexadecimal digit";
+            // What the plug-in stops at, past a sign and "0x" as it reads
+            // them: "$51" starts with "$", "0xZZ" has "Z" after "0x".
+            std::size_t at = !token.empty() && (token[0] == '+' || token[0] == '-') ? 1 : 0;
+            if (at + 1 < token.size() && token[at] == '0' && (token[at + 1] == 'x' || token[at + 1] == 'X')) at += 2;
+            const std::string_view prefix = token.substr(0, at), rest = token.substr(at);
+            if (rest.empty()) {
+                return prefix.empty() ? "has no hexadecimal digit" : "has no hexadecimal digit after " + inQuotes(prefix);
+            }
+            const std::string first(rest.substr(0, std::max<std::size_t>(1, utf8SequenceAt(rest))));
+            const std::string where = prefix.empty() ? "starts with " + inQuotes(first)
+                                                     : "has " + inQuotes(first) + " after " + inQuotes(prefix);
+            return where + ", which is no hexadecimal digit";
         }
         case ValueFailure::outOfRange: return "is out of the 32-bit range (-80000000 to 7FFFFFFF)";
         case ValueFailure::exponentWithoutDigits: return "has an exponent without digits";

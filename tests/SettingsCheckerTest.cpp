@@ -511,6 +511,12 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          {"\"Left mouse button\" is the name of a key"}, "line 1: write bHover: 0x01 (Left mouse button)"},
         {"a mouse button's short name", settings("bThrow: Right click\r\n"), 1, {"\"Right click\" is the name of a key"},
          "line 1: write bThrow: 0x02 (Right mouse button)"},
+        // What the plug-in stops at, past a sign and "0x".
+        {"a code with a prefix of other programs", settings("bHover: $51\r\n"), 1,
+         {"\"$51\" starts with \"$\", which is no hexadecimal digit"}},
+        {"a sign and 0x before a letter", settings("bHover: -0xZZ\r\n"), 1,
+         {"\"-0xZZ\" has \"Z\" after \"-0x\", which is no hexadecimal digit"}},
+        {"0x alone", settings("bHover: 0x\r\n"), 1, {"\"0x\" has no hexadecimal digit after \"0x\""}},
         {"a word of key names, not a key", settings("bHover: Numpad\r\n"), 1, {"\"Numpad\" starts with \"N\", which is no hexadecimal digit"},
          "line 1: write a key code"},
         {"a key named by its characters", settings("bHover: Del\r\n"), 1,
