@@ -393,6 +393,11 @@ LineFinding lineFindings(long number, std::string_view line, const SettingsLineR
     // a fix that writes a value or a name over it.
     const bool commentedOut = looksCommentedOut(finding.text);
     const bool colon = line.find(':') != std::string_view::npos;
+    const auto warnAboutValueOf = [&](const SettingDescription& setting) {
+        const std::size_t before = finding.warnings.size();
+        warnAboutValue(line, reading, setting, finding.warnings);
+        for (std::size_t i = before; i < finding.warnings.size(); ++i) finding.warnings[i].valueOf = &setting;
+    };
     if (const SettingDescription* setting = reading.keyCodeSetting) {
         finding.keyCode = KeyCodeFinding{.setting = setting,
                                          .token = std::string(reading.token),
@@ -400,7 +405,7 @@ LineFinding lineFindings(long number, std::string_view line, const SettingsLineR
                                          .failure = reading.keyCode.failure,
                                          .inForce = settings.*setting->keyCode};
         passOver(*setting);
-        if (colon && !commentedOut) warnAboutValue(line, reading, *setting, finding.warnings);
+        if (colon && !commentedOut) warnAboutValueOf(*setting);
     }
     if (const SettingDescription* setting = reading.speedSetting) {
         finding.speed = SpeedFinding{.setting = setting,
@@ -409,7 +414,7 @@ LineFinding lineFindings(long number, std::string_view line, const SettingsLineR
                                      .failure = reading.speed.failure,
                                      .inForce = settings.*setting->speed};
         passOver(*setting);
-        if (colon && !commentedOut) warnAboutValue(line, reading, *setting, finding.warnings);
+        if (colon && !commentedOut) warnAboutValueOf(*setting);
     }
     if (commentedOut) return finding;
     warnAboutSecondSetting(line, reading, proving, finding);
@@ -481,21 +486,8 @@ bool looksCommentedOut(std::string_view line) {
            (text[3] == ' ' || text[3] == '\t');
 }
 
-namespace {
-
-// The warnings on a value that a later line overriding it amends (noteOverriddenLine).
-bool warnsAboutTheValue(const Finding& warning, SettingKind kind) {
-    if (kind == SettingKind::keyCode) {
-        return warning.code == "keyWrittenAsName" || warning.code == "noKeyCode" ||
-               warning.code == "decimalKeyCode" || warning.code == "otherHexPrefix";
-    }
-    return warning.code == "commaDecimal" || warning.code == "blankInNumber";
-}
-
-}  // namespace
-
 bool saysTheValueIsNotAsMeant(const Finding& warning, SettingKind kind) {
-    return warnsAboutTheValue(warning, kind) || warning.code == "partlyRead" || warning.code == "lookalikeCharacter";
+    return warning.valueOf && warning.valueOf->kind == kind;
 }
 
 void noteOverriddenLine(LineFinding& line, const SettingsCheck& check) {
@@ -506,20 +498,21 @@ void noteOverriddenLine(LineFinding& line, const SettingsCheck& check) {
         long number = 0;
         bool saysOtherwise = false;
     };
-    const auto overrider = [&](const SettingDescription* setting, bool failed) {
-        const long later = setting && !failed ? check.setOnLine[settingIndex(*setting)] : 0;
+    // A later line is in force whether this one's value reads or not: set
+    // right here, it would still do nothing.
+    const auto overrider = [&](const SettingDescription* setting) {
+        const long later = setting ? check.setOnLine[settingIndex(*setting)] : 0;
         if (later <= line.number) return Overrider{};
         const std::vector<SettingSetOnLine>& lines = check.settingLines[settingIndex(*setting)];
         return Overrider{later, !lines.empty() && lines.back().number == later && lines.back().saidOtherwise};
     };
-    const Overrider keyLater = line.keyCode ? overrider(line.keyCode->setting, line.keyCode->failed()) : Overrider{};
-    const Overrider speedLater = line.speed ? overrider(line.speed->setting, line.speed->failed()) : Overrider{};
+    const Overrider keyLater = line.keyCode ? overrider(line.keyCode->setting) : Overrider{};
+    const Overrider speedLater = line.speed ? overrider(line.speed->setting) : Overrider{};
     for (Finding& warning : line.warnings) {
-        const bool ofKey = warnsAboutTheValue(warning, SettingKind::keyCode);
-        const bool ofSpeed = warnsAboutTheValue(warning, SettingKind::speed);
-        const Overrider later = ofKey ? keyLater : ofSpeed ? speedLater : Overrider{};
+        if (!warning.valueOf) continue;
+        const Overrider later = warning.valueOf->kind == SettingKind::keyCode ? keyLater : speedLater;
         if (later.number == 0) continue;
-        const std::string name = nameOf(ofKey ? *line.keyCode->setting : *line.speed->setting);
+        const std::string name = nameOf(*warning.valueOf);
         const std::string laterLine = "line " + std::to_string(later.number);
         // While a later line is in force, this one's value does nothing.
         const std::string untrue = neverPressed(name);

@@ -28,6 +28,8 @@ struct Finding {
     // The line as the fix leaves it, where the fix is a line to write; the
     // check reads it back before it shows the fix.
     std::string fixedLine = {};
+    // The setting whose value on the line the finding is about, if it is one.
+    const SettingDescription* valueOf = nullptr;
 };
 
 struct KeyCodeFinding {

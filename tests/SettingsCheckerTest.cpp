@@ -579,6 +579,13 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"hexadecimal for a speed", settings("Speed_y: 0x0A\r\n"), 1,
          {"\"0x0A\": the plug-in reads only \"0\" of it, as 0, not \"x0A\""}, "line 1: give Speed_y a number alone"},
         {"a fraction", settings("Speed_x: 1/2\r\n"), 1, {"reads only \"1\" of it, as 1, not \"/2\""}},
+        // Every finding on a value says when a later line overrides it.
+        {"a value read in part that a later line overrides", settings("Speed_x: 1/2\r\nSpeed_x: 5\r\n"), 1,
+         {"not \"/2\"; line 2 sets Speed_x after this line, so this line does nothing now"},
+         "line 1: delete this line, which line 2 overrides; or give Speed_x a number alone"},
+        {"a pasted dash that a later line overrides", settings("Speed_x: \xE2\x80\x93" "2\r\nSpeed_x: 5\r\n"), 1,
+         {"line 2 sets Speed_x after this line, so this line does nothing now"},
+         "line 1: delete this line, which line 2 overrides; or write \"Speed_x: -2\", and delete line 2"},
         {"a fraction after a misspelt name: no fix writes its first number", settings("Sped_x: 14/2\r\n"), 1,
          {"\"Sped_x\" looks like Speed_x"}, "line 1: give Speed_x a number alone"},
         {"a fraction after a pasted space and no colon", settings("Speed_x =\xC2\xA0" "14/2\r\n"), 1, {"has \"=\" and no colon"},
