@@ -104,12 +104,11 @@ void warnAboutPartlyRead(std::string_view valueText, const SettingsLineReading& 
 // Where the plug-in reads the value after the colon otherwise than a
 // person would: what each reads, and the fix that writes the value meant.
 void warnAboutValue(std::string_view line, const SettingsLineReading& reading, const SettingDescription& setting,
-                    std::vector<Finding>& warnings) {
+                    const std::optional<MeantValue>& meant, std::vector<Finding>& warnings) {
     const std::string name = nameOf(setting);
     const bool key = setting.kind == SettingKind::keyCode;
     const bool keyFailed = reading.token.empty() || !reading.keyCode.ok();
     const std::int32_t keyRead = reading.keyCode.value;
-    const std::optional<MeantValue> meant = meantValue(setting, reading.valueText);
     const bool valueRead = key ? !keyFailed : reading.speed.ok();
     if (!meant) {
         if (!key || keyFailed || !isNoKey(keyRead)) {
@@ -175,8 +174,7 @@ void warnAboutValue(std::string_view line, const SettingsLineReading& reading, c
 
 // The fix for a value in a line without a colon: the value meant, as
 // after a colon, so that a key's name becomes its code.
-Fix fixForValue(const SettingDescription& setting, std::string_view value) {
-    const std::optional<MeantValue> meant = meantValue(setting, value);
+Fix fixForValue(const SettingDescription& setting, std::string_view value, const std::optional<MeantValue>& meant) {
     if (meant && (meant->notation == ValueNotation::asRead || meant->notation == ValueNotation::lookalike)) {
         // Unknown is never agreement here either: a value read only in part
         // ("14/2"), with plain characters for those pasted in, gets the
@@ -194,10 +192,11 @@ Fix fixForValue(const SettingDescription& setting, std::string_view value) {
 
 // Without a colon the value text is the whole line, which starts with the
 // setting's name, not with its value.
-void warnAboutNoColon(std::string_view line, SettingNames names, std::vector<Finding>& warnings) {
-    if (names == 0 || line.find(':') != std::string_view::npos) return;
-    const auto [first, firstAt] = firstNamed(line, names);
-    const MeantSeparator separator = separatorAfterName(line, *first, firstAt);
+void warnAboutNoColon(std::string_view line, const std::optional<NamedWithoutColon>& named,
+                      std::vector<Finding>& warnings) {
+    if (!named) return;
+    const SettingDescription* first = named->setting;
+    const MeantSeparator& separator = named->separator;
     std::string has;
     switch (separator.kind) {
         case MeantSeparator::equals: has = " has \"=\" and no colon"; break;
@@ -210,7 +209,7 @@ void warnAboutNoColon(std::string_view line, SettingNames names, std::vector<Fin
                                    ", so the value is read from the whole line, which starts with the name",
                                trimmed(separator.value).empty()
                                    ? Fix{"write a colon and the value after " + nameOf(*first), ""}
-                                   : fixForValue(*first, separator.value)));
+                                   : fixForValue(*first, separator.value, named->value)));
 }
 
 // The right name where a colon follows; elsewhere the whole line, as the
@@ -221,7 +220,7 @@ Fix fixForName(std::string_view line, const MeantName& name, bool proving) {
         Fix renamed = replaceWord(line, name.written, nameOf(*name.setting));
         if (proving || readsBackClean(renamed.line)) return renamed;
     }
-    return fixForValue(*name.setting, name.after);
+    return fixForValue(*name.setting, name.after, name.value);
 }
 
 // Whether `line`, which names `setting`, is a note to a person and sets
@@ -236,8 +235,8 @@ bool setsNothingAsANote(const std::string& line, const SettingDescription& setti
 }
 
 // Each name a person reads where the plug-in reads none.
-void warnAboutNames(std::string_view line, SettingNames names, bool proving, std::vector<Finding>& warnings) {
-    const std::vector<MeantName> meant = meantNames(line, names);
+void warnAboutNames(std::string_view line, const std::vector<MeantName>& meant, bool proving,
+                    std::vector<Finding>& warnings) {
     std::string hidden;
     for (const MeantName& name : meant) {
         const std::string setting = nameOf(*name.setting);
@@ -388,14 +387,16 @@ LineFinding lineFindings(long number, std::string_view line, const SettingsLineR
             }
         }
     };
-    // A line that looks commented out is a note to the player: its one
-    // finding is that the plug-in still reads it (noteCommentedLine), never
-    // a fix that writes a value or a name over it.
-    const bool commentedOut = looksCommentedOut(finding.text);
+    // The line as a person reads it, once. A line that looks commented out
+    // is a note to the player: its one finding is that the plug-in still
+    // reads it (noteCommentedLine), never a fix that writes a value or a
+    // name over it.
+    const PersonsLine person = personsLine(line, reading);
+    const bool commentedOut = person.commentedOut;
     const bool colon = line.find(':') != std::string_view::npos;
-    const auto warnAboutValueOf = [&](const SettingDescription& setting) {
+    const auto warnAboutValueOf = [&](const SettingDescription& setting, const std::optional<MeantValue>& meant) {
         const std::size_t before = finding.warnings.size();
-        warnAboutValue(line, reading, setting, finding.warnings);
+        warnAboutValue(line, reading, setting, meant, finding.warnings);
         for (std::size_t i = before; i < finding.warnings.size(); ++i) finding.warnings[i].valueOf = &setting;
     };
     if (const SettingDescription* setting = reading.keyCodeSetting) {
@@ -405,7 +406,7 @@ LineFinding lineFindings(long number, std::string_view line, const SettingsLineR
                                          .failure = reading.keyCode.failure,
                                          .inForce = settings.*setting->keyCode};
         passOver(*setting);
-        if (colon && !commentedOut) warnAboutValueOf(*setting);
+        if (colon && !commentedOut) warnAboutValueOf(*setting, person.keyValue);
     }
     if (const SettingDescription* setting = reading.speedSetting) {
         finding.speed = SpeedFinding{.setting = setting,
@@ -414,13 +415,13 @@ LineFinding lineFindings(long number, std::string_view line, const SettingsLineR
                                      .failure = reading.speed.failure,
                                      .inForce = settings.*setting->speed};
         passOver(*setting);
-        if (colon && !commentedOut) warnAboutValueOf(*setting);
+        if (colon && !commentedOut) warnAboutValueOf(*setting, person.speedValue);
     }
     if (commentedOut) return finding;
     warnAboutSecondSetting(line, reading, proving, finding);
-    warnAboutNoColon(line, reading.names, finding.warnings);
-    warnAboutNames(line, reading.names, proving, finding.warnings);
-    if (readsAsANote(line, reading.names)) noteNamingASetting(finding, reading.names);
+    warnAboutNoColon(line, person.withoutColon, finding.warnings);
+    warnAboutNames(line, person.names, proving, finding.warnings);
+    if (person.note) noteNamingASetting(finding, reading.names);
     if (!proving) proveFixes(finding);
     return finding;
 }
@@ -472,18 +473,6 @@ void proveFixes(LineFinding& finding) {
 
 LineFinding findLine(long number, std::string_view line, const SettingsLineReading& reading, const Settings& settings) {
     return lineFindings(number, line, reading, settings, false);
-}
-
-// The comment marks players bring from other files: INI and shell ("#",
-// ";"), C ("//"), SQL and Lua ("--"), batch files ("rem", "::").
-bool looksCommentedOut(std::string_view line) {
-    const std::string_view text = line.substr(std::min(line.size(), line.find_first_not_of(" \t")));
-    if (text.starts_with('#') || text.starts_with(';') || text.starts_with("//") || text.starts_with("--") ||
-        text.starts_with("::")) {
-        return true;
-    }
-    return text.size() > 3 && lowerAscii(text[0]) == 'r' && lowerAscii(text[1]) == 'e' && lowerAscii(text[2]) == 'm' &&
-           (text[3] == ' ' || text[3] == '\t');
 }
 
 bool saysTheValueIsNotAsMeant(const Finding& warning, SettingKind kind) {

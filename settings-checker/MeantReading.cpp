@@ -267,6 +267,17 @@ bool startsLikeAValue(std::string_view text) {
     return after && isDigitCharacter(after->plain);
 }
 
+bool readsAsAValue(std::string_view rest, SettingKind kind);
+
+// A ";" or "." typed for the colon right after a name, where a value
+// follows it ("bThow; 0x70", "Speed_x. 20", "Sped_x;20"): its length, or 0.
+// A digit right after a point makes a number of it (".5").
+std::size_t typedForTheColon(std::string_view afterName) {
+    if (afterName.size() < 2 || (afterName[0] != ';' && afterName[0] != '.')) return 0;
+    if (afterName[0] == '.' && isDigitCharacter(afterName[1])) return 0;
+    return readsAsAValue(afterName.substr(1), SettingKind::keyCode) ? 1 : 0;
+}
+
 // What follows a name when the line sets it: a value, or for a key a key's
 // name, alone or before a note ("bHoer 'Left Shift'  # the key I use").
 // Other words make a note ("Speed up the game", "Speed x").
@@ -301,10 +312,10 @@ std::size_t separatorAt(std::string_view text) {
 // "="; on a line with neither ("b Hover 0x02"), its first two or three words.
 std::vector<WrittenName> namesMaybeWithBlanks(std::string_view line) {
     std::size_t colon = std::min(line.find_first_of(":="), line.find(fullWidthColon));
-    // A semicolon typed for the colon, where a value follows ("b Throw; 0x04").
+    // A semicolon typed for the colon ("b Throw; 0x04").
     const std::size_t semicolon = line.find(';');
     if (colon == std::string_view::npos && semicolon != std::string_view::npos &&
-        readsAsAValue(line.substr(semicolon + 1), SettingKind::keyCode)) {
+        typedForTheColon(line.substr(semicolon)) != 0) {
         colon = semicolon;
     }
     if (colon != std::string_view::npos) {
@@ -384,11 +395,7 @@ WrittenName firstWord(std::string_view line) {
     std::string_view after = line.substr(end);
     after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t'\"")));
     std::size_t separator = separatorAt(after);
-    // A semicolon or a point typed for the colon, where a value follows ("bThow; 0x70", "Sped_x. 7").
-    if (separator == 0 && (after.starts_with(';') || after.starts_with('.')) &&
-        readsAsAValue(after.substr(1), SettingKind::keyCode)) {
-        separator = 1;
-    }
+    if (separator == 0) separator = typedForTheColon(after);
     return {.name = std::string(line.substr(start, end - start)),
             .after = separator ? after.substr(separator) : line.substr(end),
             .separated = separator != 0,
@@ -493,6 +500,20 @@ std::vector<MeantName> namesSeenAsPlain(std::string_view line, SettingNames name
 
 }  // namespace
 
+// The comment marks players bring from other files: INI and shell ("#",
+// ";"), C ("//"), SQL and Lua ("--"), batch files ("rem", "::").
+bool looksCommentedOut(std::string_view line) {
+    // A byte-order mark before the mark shows as nothing.
+    if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    const std::string_view text = line.substr(std::min(line.size(), line.find_first_not_of(" \t")));
+    if (text.starts_with('#') || text.starts_with(';') || text.starts_with("//") || text.starts_with("--") ||
+        text.starts_with("::")) {
+        return true;
+    }
+    return text.size() > 3 && lowerAscii(text[0]) == 'r' && lowerAscii(text[1]) == 'e' && lowerAscii(text[2]) == 'm' &&
+           (text[3] == ' ' || text[3] == '\t');
+}
+
 std::size_t otherHexPrefixLength(std::string_view token) {
     if (token.starts_with('$') || token.starts_with('#')) return 1;
     return token.starts_with("&H") || token.starts_with("&h") ? 2 : 0;
@@ -535,8 +556,7 @@ MeantSeparator separatorAfterName(std::string_view line, const SettingDescriptio
     } else if (rest.starts_with(fullWidthColon)) {
         separator.kind = MeantSeparator::fullWidthColon;
         rest.remove_prefix(fullWidthColon.size());
-    } else if (rest.size() > 1 && (rest[0] == ';' || rest[0] == '.') && !isDigitCharacter(rest[1])) {
-        // "Speed_x; 20", "bHover. E": a semicolon or a point typed for the colon.
+    } else if (typedForTheColon(rest) != 0) {
         separator = {.kind = MeantSeparator::typedFor, .typed = rest[0]};
         rest.remove_prefix(1);
     }
@@ -579,4 +599,24 @@ bool readsAsANote(std::string_view line, SettingNames names) {
         ++words;
     }
     return words >= 3 && !readsAsAValue(after, first->kind);
+}
+
+PersonsLine personsLine(std::string_view line, const SettingsLineReading& reading) {
+    PersonsLine person{.commentedOut = looksCommentedOut(line)};
+    if (person.commentedOut) return person;
+    person.note = readsAsANote(line, reading.names);
+    const bool colon = line.find(':') != std::string_view::npos;
+    if (colon && reading.keyCodeSetting) person.keyValue = meantValue(*reading.keyCodeSetting, reading.valueText);
+    if (colon && reading.speedSetting) person.speedValue = meantValue(*reading.speedSetting, reading.valueText);
+    if (!colon && reading.names != 0) {
+        const auto [first, at] = firstNamed(line, reading.names);
+        NamedWithoutColon named{.setting = first, .separator = separatorAfterName(line, *first, at)};
+        if (!trimmed(named.separator.value).empty()) named.value = meantValue(*first, named.separator.value);
+        person.withoutColon = std::move(named);
+    }
+    person.names = meantNames(line, reading.names);
+    for (MeantName& name : person.names) {
+        if (!name.after.empty()) name.value = meantValue(*name.setting, name.after);
+    }
+    return person;
 }

@@ -66,6 +66,7 @@ struct MeantName {
     std::string_view after = {};      // what follows the name, past its separator if any
     bool colon = false;               // a colon follows the name
     std::string invisible = {};       // the first character told apart, in words
+    std::optional<MeantValue> value = {};  // what `after` means for the setting; none: not understood
 };
 
 // The names a person reads on the line that the plug-in does not read as
@@ -88,3 +89,29 @@ std::pair<const SettingDescription*, std::size_t> firstNamed(std::string_view li
 
 // Words around a setting's name that read as a sentence, not as a setting.
 bool readsAsANote(std::string_view line, SettingNames names);
+
+// The comment marks players bring from other kinds of files, at the start
+// of a line: to a person the line is a note, which the file does not have.
+bool looksCommentedOut(std::string_view line);
+
+// A line without a colon that names a setting: the first such name, what a
+// person reads as its separator, and what the value after it means.
+struct NamedWithoutColon {
+    const SettingDescription* setting = nullptr;
+    MeantSeparator separator = {};
+    std::optional<MeantValue> value = {};  // none: not understood
+};
+
+// A line as a person reads it, read once: what the checker compares with
+// the plug-in's reading of the same line (`reading`). A line that looks
+// commented out is a note, and nothing more of it is read.
+struct PersonsLine {
+    bool commentedOut = false;
+    bool note = false;  // words around a setting's name that make a sentence of it
+    // What the value after the colon means, for the key-code setting and
+    // the speed setting that the plug-in reads from the line.
+    std::optional<MeantValue> keyValue = {}, speedValue = {};
+    std::optional<NamedWithoutColon> withoutColon = {};
+    std::vector<MeantName> names = {};  // those the plug-in does not read as written
+};
+PersonsLine personsLine(std::string_view line, const SettingsLineReading& reading);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "FileBytes.h"
+#include "MeantReading.h"
 
 namespace fs = std::filesystem;
 

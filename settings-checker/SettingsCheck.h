@@ -123,7 +123,6 @@ int runSettingsCheck(const std::vector<std::string>& arguments, std::ostream& ou
 // For the rooms: what one line does, and what the file around the lines is.
 LineFinding findLine(long number, std::string_view line, const SettingsLineReading& reading,
                      const Settings& settings);
-bool looksCommentedOut(std::string_view line);
 // Whether a warning says that the plug-in reads a setting's value on the
 // line otherwise than it was meant.
 bool saysTheValueIsNotAsMeant(const Finding& warning, SettingKind kind);

@@ -559,6 +559,11 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         // A fix is proven for every setting its line names: here the speed would still fail.
         {"a name in another case beside a speed whose value fails", settings("bhover Speed_x: A0\r\n"), 1,
          {"\"bhover\" is not the name of a setting"}, "line 1: write the line anew"},
+        // One rule for a ";" or "." typed for the colon, wherever it stands.
+        {"a semicolon for the colon, glued to the value", settings("Speed_x;20\r\n"), 1, {"has \";\" and no colon"},
+         "line 1: write \"Speed_x: 20\""},
+        {"a point before digits is a decimal point", settings("Speed_x.5\r\n"), 1, {"\"Speed_x.5\" has no colon"},
+         "line 1: write \"Speed_x: .5\""},
         {"a point typed for the colon after a misspelt name", settings("Seped_x. 7 ; a note\r\n"), 1,
          {"\"Seped_x\" looks like Speed_x"}, "line 1: write \"Speed_x: 7\""},
         {"another language's hexadecimal after a no-break space", settings("bhover:\xC2\xA0#70 ; a note\r\n"), 1,
