@@ -308,6 +308,13 @@ std::size_t separatorAt(std::string_view text) {
     return text.starts_with(fullWidthColon) ? fullWidthColon.size() : 0;
 }
 
+// The longest setting's name: a longer text is none of them.
+std::size_t longestName() {
+    std::size_t longest = 0;
+    for (const SettingDescription& setting : settingsTable) longest = std::max(longest, setting.name.size());
+    return longest;
+}
+
 // What may be a name written with blanks: what comes before the colon or
 // "="; on a line with neither ("b Hover 0x02"), its first two or three words.
 std::vector<WrittenName> namesMaybeWithBlanks(std::string_view line) {
@@ -324,14 +331,18 @@ std::vector<WrittenName> namesMaybeWithBlanks(std::string_view line) {
                  .separated = true,
                  .colon = line[colon] == ':'}};
     }
+    // Words while they are no longer than a name joined: "S p e e d _ x 20".
     std::vector<WrittenName> names;
     std::string words;
+    std::size_t joined = 0;
     std::size_t at = line.find_first_not_of(" \t");
-    for (int count = 1; count <= 3 && at != std::string_view::npos; ++count) {
+    for (int count = 1; at != std::string_view::npos; ++count) {
         const std::size_t end = std::min(line.size(), line.find_first_of(" \t", at));
         std::string word(line.substr(at, end - at));
         // A point or a semicolon typed for the colon ("b Hover. 0x70").
         if (word.size() > 1 && (word.back() == '.' || word.back() == ';')) word.pop_back();
+        joined += word.size();
+        if (joined > longestName()) break;
         words += word;
         if (count >= 2) names.push_back({.name = words, .after = line.substr(end)});
         words += ' ';
@@ -348,11 +359,12 @@ MeantName meantName(const SettingDescription& setting, NameSlip slip, const Writ
 std::optional<MeantName> nameWithBlanks(std::string_view line, SettingNames known) {
     for (const WrittenName& written : namesMaybeWithBlanks(line)) {
         const std::string& before = written.name;
-        if (before.find_first_of(" \t") == std::string::npos || before.size() > 24) continue;
+        if (before.find_first_of(" \t") == std::string::npos) continue;
         std::string joined;
         for (const char c : before) {
             if (c != ' ' && c != '\t') joined += c;
         }
+        if (joined.size() > longestName()) continue;
         for (std::size_t i = 0; i < settingCount; ++i) {
             if (!(known & settingBit(i)) && foldedName(joined) == foldedName(settingsTable[i].name) &&
                 written.setsA(settingsTable[i].kind)) {

@@ -406,6 +406,8 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"a blank inside a key's name", settings("b Hover: 46\r\n"), 1, {"\"b Hover\" looks like bHover"},
          "line 1: write bHover"},
         {"a blank before the underscore", settings("Speed _x: 20\r\n"), 1, {"\"Speed _x\" looks like Speed_x"}},
+        {"a blank between every letter, and no colon", settings("b H o v e r 46\r\n"), 1,
+         {"\"b H o v e r\" looks like bHover"}, "line 1: write bHover: 0x46 (F)"},
         {"a second setting after the value", settings(complete + "bHover: 46  bThrow: 02\n"), 1,
          {"bThrow after the value of bHover is passed over"},
          afterComplete + "write \"bHover: 46\" and, on a line of its own, \"bThrow: 02\""},
