@@ -27,9 +27,10 @@ echo "Under Wine, the real Kelvanspur.asi in the host stand-in:"
     --workdir "$build/windows/runs/measure"
 
 # The checker's time on 10 MB of notes, on 10 MB of one line that gets a
-# finding, and on 10 MB of such lines each of its own text (which the
-# checker cannot judge once for all), under Wine on one core, beside the
-# checker of 225abca built from the same history. The best of three runs, to leave out what other work on
+# finding, and on 10 MB of such lines and of notes without a comment mark,
+# each line of its own text (which the checker cannot judge once for all),
+# under Wine on one core, beside the checker of 225abca built from the same
+# history. The best of three runs, to leave out what other work on
 # the core costs; each time includes Wine's start.
 echo
 echo "The checker under Wine on one core, seconds (best of 3), against 225abca:"
@@ -43,7 +44,7 @@ if [ ! -e "$baseline/windows/kelvanspur-settings-check.exe" ]; then
     cmake --build "$baseline/windows" -j "$jobs" --target kelvanspur-settings-check >/dev/null
 fi
 files=$build/runs/checker-speed
-mkdir -p "$files/notes" "$files/warnings" "$files/distinct"
+mkdir -p "$files/notes" "$files/warnings" "$files/distinct" "$files/own-notes"
 python3 - "$files" <<'EOF'
 import sys
 folder = sys.argv[1]
@@ -53,6 +54,9 @@ for sub, line in (("notes", "; This line is a note about the settings, which the
         out.write(line * (10_000_000 // len(line)))
 with open(f"{folder}/distinct/Kelvanspur_by_MUSKATI.ini", "w", newline="") as out:
     out.write("".join(f"bHover: E ; {n}\r\n" for n in range(10_000_000 // 19)))
+with open(f"{folder}/own-notes/Kelvanspur_by_MUSKATI.ini", "w", newline="") as out:
+    note = "This line is note {} about the settings, which the plug-in passes over\r\n"
+    out.write("".join(note.format(n) for n in range(10_000_000 // len(note.format(100000)))))
 EOF
 core=$(( $(nproc) - 1 ))
 best_time() {
@@ -68,7 +72,7 @@ EOF
 wine_run=("$root/tools/wine-run.sh" "$build/windows/wineprefix")
 "${wine_run[@]}" --start-server
 printf '%-12s %8s %8s %6s\n' "10 MB of" "225abca" "now" "ratio"
-for kind in notes warnings distinct; do
+for kind in notes warnings distinct own-notes; do
     was=$(best_time taskset -c "$core" "${wine_run[@]}" "$baseline/windows/kelvanspur-settings-check.exe" "$files/$kind")
     now=$(best_time taskset -c "$core" "${wine_run[@]}" "$build/windows/kelvanspur-settings-check.exe" "$files/$kind")
     printf '%-12s %8s %8s %6s\n' "$kind" "$was" "$now" "$(python3 -c "print(f'{$now / $was:.2f}')")"

@@ -191,16 +191,19 @@ std::string printable(std::string_view text) {
 }
 
 std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    // Three rows of the table at a time: the one before the last is what a swap needs.
+    const std::size_t width = b.size() + 1;
+    std::vector<std::size_t> rows(3 * width);
+    const auto row = [&](std::size_t i) { return rows.begin() + static_cast<std::ptrdiff_t>(i % 3 * width); };
+    for (std::size_t j = 0; j <= b.size(); ++j) row(0)[static_cast<std::ptrdiff_t>(j)] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
+        const auto d = row(i), up = row(i - 1), twoUp = row(i + 1);  // (i + 1) % 3 is (i - 2) % 3
+        d[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-            }
+            const auto at = static_cast<std::ptrdiff_t>(j);
+            d[at] = std::min({up[at] + 1, d[at - 1] + 1, up[at - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[at] = std::min(d[at], twoUp[at - 2] + 1);
         }
     }
-    return d[a.size()][b.size()];
+    return row(a.size())[static_cast<std::ptrdiff_t>(b.size())];
 }

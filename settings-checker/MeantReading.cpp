@@ -288,7 +288,8 @@ bool readsAsAValue(std::string_view rest, SettingKind kind) {
     if (!value.empty() && startsLikeAValue(unquoted)) return true;
     if (kind != SettingKind::keyCode) return false;
     const std::string beforeNote = trimmed(value.substr(0, value.find_first_of(";#(")));
-    return virtualKeyCodeNamed(value) || virtualKeyCodeNamed(beforeNote) || lastKeyOfCombination(beforeNote);
+    return virtualKeyCodeNamed(value) || (beforeNote != value && virtualKeyCodeNamed(beforeNote)) ||
+           lastKeyOfCombination(beforeNote);
 }
 
 // A name as written, and what follows it, past the colon or "=" if any:
@@ -318,7 +319,7 @@ std::size_t longestName() {
 // What may be a name written with blanks: what comes before the colon or
 // "="; on a line with neither ("b Hover 0x02"), its first two or three words.
 std::vector<WrittenName> namesMaybeWithBlanks(std::string_view line) {
-    std::size_t colon = std::min(line.find_first_of(":="), line.find(fullWidthColon));
+    std::size_t colon = std::min({line.find(':'), line.find('='), line.find(fullWidthColon)});
     // A semicolon typed for the colon ("b Throw; 0x04").
     const std::size_t semicolon = line.find(';');
     if (colon == std::string_view::npos && semicolon != std::string_view::npos &&
@@ -379,13 +380,12 @@ std::optional<MeantName> nameWithBlanks(std::string_view line, SettingNames know
 // first time for each setting.
 std::vector<MeantName> namesInOtherCase(std::string_view line) {
     std::vector<MeantName> names;
-    const auto sameLetter = [](char a, char b) { return lowerAscii(a) == lowerAscii(b); };
+    const std::string folded = lowerAscii(line);
     for (const SettingDescription& setting : settingsTable) {
-        const std::string_view name = setting.name;
-        for (auto at = std::search(line.begin(), line.end(), name.begin(), name.end(), sameLetter); at != line.end();
-             at = std::search(at + 1, line.end(), name.begin(), name.end(), sameLetter)) {
-            const std::string_view written(at, at + static_cast<std::ptrdiff_t>(name.size()));
-            if (written == name) continue;
+        const std::string foldedName = lowerAscii(setting.name);
+        for (std::size_t at = folded.find(foldedName); at != std::string::npos; at = folded.find(foldedName, at + 1)) {
+            const std::string_view written = line.substr(at, setting.name.size());
+            if (written == setting.name) continue;
             names.push_back({.setting = &setting, .slip = NameSlip::otherCase, .written = std::string(written)});
             break;
         }
@@ -418,10 +418,15 @@ WrittenName firstWord(std::string_view line) {
 const SettingDescription* nearestName(std::string_view word, SettingNames named) {
     const SettingDescription* nearest = nullptr;
     std::size_t nearestDistance = 3;
+    const std::string folded = foldedName(word);
     for (std::size_t i = 0; i < settingCount; ++i) {
         const std::string_view name = settingsTable[i].name;
         if ((named & settingBit(i)) || lowerAscii(word) == lowerAscii(name)) continue;
-        const std::size_t distance = editDistance(foldedName(word), foldedName(name));
+        const std::string foldedSetting = foldedName(name);
+        // Lengths that far apart are that many edits at least.
+        const std::size_t apart = std::max(folded.size(), foldedSetting.size()) - std::min(folded.size(), foldedSetting.size());
+        if (apart >= nearestDistance) continue;
+        const std::size_t distance = editDistance(folded, foldedSetting);
         if (distance < nearestDistance) nearest = &settingsTable[i], nearestDistance = distance;
     }
     return nearest;
@@ -553,6 +558,8 @@ std::vector<MeantName> meantNames(std::string_view line, SettingNames named) {
     for (const MeantName& name : names) {
         if (lowerAscii(word).find(lowerAscii(name.setting->name)) != std::string::npos) return names;
     }
+    // What a key reads as a value is a speed's and more: where no key's value follows, no name is near.
+    if (!first.setsA(SettingKind::keyCode)) return names;
     const SettingDescription* nearest = nearestName(word, known);
     if (nearest && first.setsA(nearest->kind)) names.push_back(meantName(*nearest, NameSlip::nearName, first));
     return names;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "FileBytes.h"
 #include "MeantReading.h"
@@ -44,10 +45,12 @@ std::string fullPathText(const std::string& given) { return utf8Of(fs::path(full
 
 // What a line says depends on its text and on the values in force after it
 // alone, so a file pasted twice, or a line copied down a thousand times, is
-// judged once for each text. The last lines judged are kept.
+// judged once for each text. A line's findings are kept once its text has
+// come twice, for the last lines seen.
 struct JudgedLines {
     static constexpr std::size_t kept = 256;
     std::unordered_map<std::string, LineFinding> findings;
+    std::unordered_set<std::size_t> seen;  // the hashes of the texts seen once
 };
 
 std::string judgedKey(std::string_view line, const Settings& inForce) {
@@ -75,6 +78,8 @@ LineFinding judgedLine(JudgedLines& judged, long number, std::string_view line, 
         return finding;
     }
     LineFinding finding = findLine(number, line, reading, inForce);
+    if (judged.seen.size() >= JudgedLines::kept) judged.seen.clear();
+    if (judged.seen.insert(std::hash<std::string>{}(key)).second) return finding;
     if (judged.findings.size() >= JudgedLines::kept) judged.findings.clear();
     judged.findings.emplace(std::move(key), finding);
     return finding;

@@ -219,25 +219,25 @@ TEST(SettingsChecker, DrawsItsLinesWhereTheyFall) {
 }
 
 // Copies of one line, with other values in force at each: every copy
-// tells its own number and the value in force after it.
+// tells its own number and the value in force after it. (A line's findings
+// are kept from its second copy on, so the third is the one read back.)
 TEST(SettingsChecker, EachCopyOfALineTellsWhatIsInForceAtIt) {
     FileBytes file;
-    file.bytes = "; mine\nbHover: zz\nbHover: 46\nbHover: zz\nSpeed_x: 1/2\nSpeed_x: 1/2\n";
+    file.bytes = "; mine\nbHover: zz\nbHover: zz\nbHover: 46\nbHover: zz\nSpeed_x: 1/2\nSpeed_x: 1/2\nSpeed_x: 1/2\n";
     const SettingsCheck check = checkSettingsBytes(settingsFileName, file);
-    ASSERT_EQ(check.lines.size(), 5u);
+    ASSERT_EQ(check.lines.size(), 7u);
     const std::int32_t shippedHover = shippedSettings().hoverKey;
     ASSERT_NE(shippedHover, 0x46);
-    EXPECT_EQ(check.lines[0].number, 2);
-    EXPECT_EQ(check.lines[0].keyCode->inForce, shippedHover);
-    EXPECT_EQ(check.lines[2].number, 4);
-    EXPECT_EQ(check.lines[2].keyCode->inForce, 0x46);
+    for (const std::size_t at : {0u, 1u}) EXPECT_EQ(check.lines[at].keyCode->inForce, shippedHover) << at;
+    EXPECT_EQ(check.lines[3].number, 5);
+    EXPECT_EQ(check.lines[3].keyCode->inForce, 0x46);
     const std::string report = describeText(check);
-    EXPECT_NE(report.find("line 4:"), std::string::npos) << report;
+    EXPECT_NE(report.find("line 5:"), std::string::npos) << report;
     EXPECT_NE(report.find("bHover stays 0x46 (F)"), std::string::npos) << report;
-    for (const long number : {5L, 6L}) {
+    for (const long number : {6L, 7L, 8L}) {
         const auto line = std::find_if(check.lines.begin(), check.lines.end(),
                                        [&](const LineFinding& l) { return l.number == number; });
-        ASSERT_NE(line, check.lines.end());
+        ASSERT_NE(line, check.lines.end()) << number;
         ASSERT_EQ(line->warnings.size(), 1u) << number;
         EXPECT_EQ(line->warnings[0].code, "partlyRead");
     }
