@@ -317,7 +317,8 @@ std::size_t longestName() {
 }
 
 // What may be a name written with blanks: what comes before the colon or
-// "="; on a line with neither ("b Hover 0x02"), its first two or three words.
+// "="; on a line with neither ("b Hover 0x02"), its first two words, three,
+// and so on while they have no more letters than the longest name.
 std::vector<WrittenName> namesMaybeWithBlanks(std::string_view line) {
     std::size_t colon = std::min({line.find(':'), line.find('='), line.find(fullWidthColon)});
     // A semicolon typed for the colon ("b Throw; 0x04").
@@ -332,7 +333,7 @@ std::vector<WrittenName> namesMaybeWithBlanks(std::string_view line) {
                  .separated = true,
                  .colon = line[colon] == ':'}};
     }
-    // Words while they are no longer than a name joined: "S p e e d _ x 20".
+    // "S p e e d _ x 20": a name of seven words.
     std::vector<WrittenName> names;
     std::string words;
     std::size_t joined = 0;
