@@ -283,8 +283,18 @@ std::size_t typedForTheColon(std::string_view afterName) {
 // Other words make a note ("Speed up the game", "Speed x").
 bool readsAsAValue(std::string_view rest, SettingKind kind) {
     const std::string value = trimmed(rest);
+    // Past quotes of any kind: plain, typographic, guillemets.
     std::string_view unquoted = value;
-    unquoted.remove_prefix(std::min(unquoted.size(), unquoted.find_first_not_of("'\"")));
+    for (std::size_t length = 0; !unquoted.empty();) {
+        const PlainCharacter* quote = plainInAValueAt(unquoted, length);
+        if (quote && quote->plain == '"') {
+            unquoted.remove_prefix(length);
+        } else if (unquoted[0] == '"' || unquoted[0] == '\'') {
+            unquoted.remove_prefix(1);
+        } else {
+            break;
+        }
+    }
     if (!value.empty() && startsLikeAValue(unquoted)) return true;
     if (kind != SettingKind::keyCode) return false;
     const std::string beforeNote = trimmed(value.substr(0, value.find_first_of(";#(")));

@@ -38,8 +38,21 @@ std::string hex(const char* format, std::int32_t code) {
     return text;
 }
 
+std::string utf8Of(std::uint32_t code);
+std::vector<std::uint32_t> inAValueAs(char plain);
+const std::vector<std::uint32_t>& digitZeros();
+
+// The text with each plain digit as the digit of the script whose zero is `zero`.
+std::string inDigitsOf(std::uint32_t zero, const std::string& text) {
+    std::string digits;
+    for (const char c : text) {
+        digits += c >= '0' && c <= '9' ? utf8Of(zero + static_cast<std::uint32_t>(c - '0')) : std::string(1, c);
+    }
+    return digits;
+}
+
 // A key's code or name, written as one of the ways people write it;
-// `choice` picks one of several names.
+// `choice` picks one of several names, or a character of Unicode's table.
 std::string keyWritten(std::int32_t code, int notation, unsigned choice = 0) {
     const std::string name(virtualKeyName(code));
     switch (notation) {
@@ -65,6 +78,16 @@ std::string keyWritten(std::int32_t code, int notation, unsigned choice = 0) {
         }
         case 11:  // a combination, which names its last key
             return (choice % 2 ? "Ctrl+" : "Shift + ") + keyWritten(code, 3);
+        case 12: {  // the digits of another script, where the code's hexadecimal is digits alone
+            const std::string digits = hex("%02X", code);
+            if (digits.find_first_not_of("0123456789") != std::string::npos) return digits;
+            return inDigitsOf(digitZeros()[choice % digitZeros().size()], digits);
+        }
+        case 13: {  // within quotation marks of any kind
+            static const std::vector<std::uint32_t> quotes = inAValueAs('"');
+            return utf8Of(quotes[choice % quotes.size()]) + hex("0x%02X", code) +
+                   utf8Of(quotes[choice / quotes.size() % quotes.size()]);
+        }
         default: return hex("#%02X", code);
     }
 }
@@ -109,12 +132,7 @@ std::string speedWritten(float speed, int notation, unsigned choice) {
             return speed < 0 ? utf8Of(dashes[choice % dashes.size()]) + text.substr(1) : text;
         case 3: return text + " km/h";
         case 4: return speed > 0 ? "+" + text : text;
-        case 5: {  // the digits of another script
-            const std::uint32_t zero = digitZeros()[choice % digitZeros().size()];
-            std::string digits;
-            for (const char c : text) digits += c >= '0' && c <= '9' ? utf8Of(zero + static_cast<std::uint32_t>(c - '0')) : std::string(1, c);
-            return digits;
-        }
+        case 5: return inDigitsOf(digitZeros()[choice % digitZeros().size()], text);  // the digits of another script
         case 6:  // digits grouped with a space of any kind: "1 000"
             return speed >= 1000 ? text.insert(text.size() - 3, utf8Of(spaces[choice % spaces.size()])) : text;
         case 7: return formatSpeed(speed * 2) + "/2";  // a fraction, of which the plug-in reads the numerator
@@ -219,7 +237,7 @@ struct Arbitrary<Line> {
         return gen::build<Line>(
             gen::set(&Line::setting, gen::inRange<std::size_t>(0, settingCount)),
             gen::set(&Line::key, gen::elementOf(meantKeys)), gen::set(&Line::speed, gen::elementOf(meantSpeeds)),
-            gen::set(&Line::notation, gen::weightedOneOf<int>({{6, gen::just(0)}, {4, gen::inRange(1, 13)}})),
+            gen::set(&Line::notation, gen::weightedOneOf<int>({{6, gen::just(0)}, {4, gen::inRange(1, 15)}})),
             gen::set(&Line::nameSlip, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 9)}})),
             gen::set(&Line::unicodeChoice, gen::arbitrary<unsigned>()),
             gen::set(&Line::separator, gen::weightedOneOf<int>({{6, gen::just(0)}, {3, gen::inRange(1, 10)}})),

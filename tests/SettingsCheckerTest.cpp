@@ -573,6 +573,8 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
         {"a note below that reads a value: no line to delete for it", settings("bHover: 112\r\nbHover is the key to hold\r\n"),
          1, {"read as decimal it is 0x70 (F1)", "this line reads as a note, but it names bHover"},
          "line 1: for the decimal code 112 write bHover: 0x70 (F1)\n"},
+        {"a code in guillemets after a misspelt name and no colon", settings("bHoer \xC2\xAB" "0x46\xC2\xBB\r\n"), 1,
+         {"\"bHoer\" looks like bHover"}, "line 1: write bHover: 0x46 (F)"},
         {"a combination after a misspelt name and no colon", settings("bHoer Shift + Enter\r\n"), 1,
          {"\"bHoer\" looks like bHover"}, "line 1: write bHover: 0x0D (Enter)"},
         {"another language's key name", settings("bThrow: Clic droit\r\n"), 1, {"is read as hexadecimal 0x0C (Clear)"},
