@@ -18,6 +18,20 @@ constexpr char utf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 std::string nameOf(const SettingDescription& setting) { return std::string(setting.name); }
 
+// "bHover", "bHover and bThrow", in the table's order.
+std::string namesJoined(SettingNames names) {
+    std::string joined;
+    for (std::size_t i = 0; i < settingCount; ++i) {
+        if (!(names & settingBit(i))) continue;
+        if (!joined.empty()) joined += " and ";
+        joined += nameOf(settingsTable[i]);
+    }
+    return joined;
+}
+
+// The plug-in reads a key code from the line.
+bool keyCodeRead(const SettingsLineReading& reading) { return !reading.token.empty() && reading.keyCode.ok(); }
+
 // Whether the line a fix writes reads back with nothing to say.
 bool readsBackClean(const std::string& line);
 void proveFixes(LineFinding& finding);
@@ -107,7 +121,7 @@ void warnAboutValue(std::string_view line, const SettingsLineReading& reading, c
                     const std::optional<MeantValue>& meant, std::vector<Finding>& warnings) {
     const std::string name = nameOf(setting);
     const bool key = setting.kind == SettingKind::keyCode;
-    const bool keyFailed = reading.token.empty() || !reading.keyCode.ok();
+    const bool keyFailed = !keyCodeRead(reading);
     const std::int32_t keyRead = reading.keyCode.value;
     const bool valueRead = key ? !keyFailed : reading.speed.ok();
     if (!meant) {
@@ -229,7 +243,7 @@ bool setsNothingAsANote(const std::string& line, const SettingDescription& setti
     if (!readsAsANote(line, settingBit(settingIndex(setting)))) return false;
     Settings settings = shippedSettings();
     const SettingsLineReading reading = applySettingsLine(line, settings);
-    const bool keySet = reading.keyCodeSetting && !reading.token.empty() && reading.keyCode.ok();
+    const bool keySet = reading.keyCodeSetting && keyCodeRead(reading);
     const bool speedSet = reading.speedSetting && reading.speed.ok();
     return !keySet && !speedSet;
 }
@@ -322,7 +336,7 @@ void warnAboutSecondSetting(std::string_view line, const SettingsLineReading& re
     for (const auto& [late, first] : pairs) {
         if (beforeColon(*late) || !beforeColon(*first)) continue;
         const bool key = late->kind == SettingKind::keyCode;
-        const bool read = key ? !reading.token.empty() && reading.keyCode.ok() : reading.speed.ok();
+        const bool read = key ? keyCodeRead(reading) : reading.speed.ok();
         const std::string value = !read ? "and sets nothing"
                                   : key ? "as " + describeKeyCode(reading.keyCode.value)
                                         : "as " + formatSpeed(reading.speed.value);
@@ -341,12 +355,7 @@ void warnAboutSecondSetting(std::string_view line, const SettingsLineReading& re
 void noteNamingASetting(LineFinding& finding, SettingNames names) {
     finding.warnings.clear();
     // Every name on it goes: one left would still be read, with the rest of the note as its value.
-    std::string named;
-    for (std::size_t i = 0; i < settingCount; ++i) {
-        if (!(names & settingBit(i))) continue;
-        if (!named.empty()) named += " and ";
-        named += nameOf(settingsTable[i]);
-    }
+    const std::string named = namesJoined(names);
     if (finding.keyCode && finding.keyCode->failed()) finding.keyCode.reset();
     if (finding.speed && finding.speed->failed()) finding.speed.reset();
     std::erase_if(finding.passedOver, [&](const SettingDescription* skipped) {
@@ -520,13 +529,10 @@ void noteCommentedLine(LineFinding& line, const SettingsCheck& check) {
     if (const auto& k = line.keyCode) settings.push_back({k->setting, k->failed()});
     if (const auto& s = line.speed) settings.push_back({s->setting, s->failed()});
     // Every name on it goes: one left would still be read.
-    std::string named;
-    for (const SettingDescription& setting : settingsTable) {
-        const bool set = std::any_of(settings.begin(), settings.end(), [&](const auto& s) { return s.first == &setting; });
-        if (!set && std::find(line.passedOver.begin(), line.passedOver.end(), &setting) == line.passedOver.end()) continue;
-        if (!named.empty()) named += " and ";
-        named += nameOf(setting);
-    }
+    SettingNames names = 0;
+    for (const auto& [setting, failed] : settings) names |= settingBit(settingIndex(*setting));
+    for (const SettingDescription* skipped : line.passedOver) names |= settingBit(settingIndex(*skipped));
+    const std::string named = namesJoined(names);
     for (const auto& [setting, failed] : settings) {
         const std::string key = nameOf(*setting);
         const bool inForce = check.setOnLine[settingIndex(*setting)] == line.number;

@@ -12,9 +12,22 @@
 
 namespace {
 
-// Characters that editors, web pages and word processors put where the
-// plug-in reads only plain ASCII, by Unicode's table (UnicodeTables.h).
 constexpr std::string_view noBreakSpace = "\xC2\xA0";
+
+// A character that editors, web pages and word processors put where the
+// plug-in reads only plain ASCII, at the start of `text` (not empty), by
+// Unicode's table (UnicodeTables.h): one of UTF-8, or where none starts
+// there a byte of Windows-1252, as Notepad saves "ANSI". None for plain
+// ASCII and for a character the table has not; `length` in bytes either way.
+const PlainCharacter* pastedCharacterAt(std::string_view text, std::size_t& length) {
+    const std::size_t sequence = utf8SequenceAt(text);
+    length = std::max<std::size_t>(sequence, 1);
+    const auto byte = static_cast<unsigned char>(text[0]);
+    const std::uint32_t code = sequence > 1 ? codePointOf(text.substr(0, sequence))
+                               : byte >= 0x80 ? codePointOfWindows1252(byte)
+                                              : 0;
+    return code != 0 ? plainInAValue(code) : nullptr;
+}
 
 // A character of the table in words: the ones pasted most often by name,
 // the others by their kind.
@@ -36,22 +49,16 @@ const char* valueCharacterInWords(std::uint32_t code, char plain) {
 
 // The value with every character pasted in as what it stands for, and
 // quotes, which are no part of a value, left out; `first` tells the first
-// one found, if any. A byte that starts no character of UTF-8 is one of
-// Windows-1252, as Notepad saves "ANSI".
+// one found, if any.
 std::string withPlainCharacters(std::string_view value, const char*& first) {
     std::string plain;
     first = nullptr;
     for (std::size_t at = 0; at < value.size();) {
-        const std::size_t sequence = utf8SequenceAt(value.substr(at));
-        const std::size_t length = std::max<std::size_t>(sequence, 1);
-        const auto byte = static_cast<unsigned char>(value[at]);
-        const std::uint32_t code = sequence > 1 ? codePointOf(value.substr(at, sequence))
-                                   : byte >= 0x80 ? codePointOfWindows1252(byte)
-                                                  : 0;
-        if (const PlainCharacter* character = code != 0 ? plainInAValue(code) : nullptr) {
-            if (!first) first = valueCharacterInWords(code, character->plain);
+        std::size_t length = 0;
+        if (const PlainCharacter* character = pastedCharacterAt(value.substr(at), length)) {
+            if (!first) first = valueCharacterInWords(character->code, character->plain);
             if (character->plain != '"') plain += character->plain;
-        } else if (byte == '"' || byte == '\'') {
+        } else if (value[at] == '"' || value[at] == '\'') {
             if (!first) first = "quotes, which are no part of a value";
         } else {
             plain.append(value.substr(at, length));
@@ -283,17 +290,11 @@ std::size_t typedForTheColon(std::string_view afterName) {
 // Other words make a note ("Speed up the game", "Speed x").
 bool readsAsAValue(std::string_view rest, SettingKind kind) {
     const std::string value = trimmed(rest);
-    // Past quotes of any kind: plain, typographic, guillemets.
+    // Past quotes of any kind, as withPlainCharacters leaves them out: plain, typographic, guillemets.
     std::string_view unquoted = value;
-    for (std::size_t length = 0; !unquoted.empty();) {
-        const PlainCharacter* quote = plainInAValueAt(unquoted, length);
-        if (quote && quote->plain == '"') {
-            unquoted.remove_prefix(length);
-        } else if (unquoted[0] == '"' || unquoted[0] == '\'') {
-            unquoted.remove_prefix(1);
-        } else {
-            break;
-        }
+    for (std::size_t length = 0; !unquoted.empty(); unquoted.remove_prefix(length)) {
+        const PlainCharacter* pasted = pastedCharacterAt(unquoted, length);
+        if (pasted ? pasted->plain != '"' : unquoted[0] != '"' && unquoted[0] != '\'') break;
     }
     if (!value.empty() && startsLikeAValue(unquoted)) return true;
     if (kind != SettingKind::keyCode) return false;

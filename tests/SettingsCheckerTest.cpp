@@ -575,6 +575,8 @@ TEST(SettingsChecker, NamesWhatKeepsAnEditFromWorking) {
          "line 1: for the decimal code 112 write bHover: 0x70 (F1)\n"},
         {"a code in guillemets after a misspelt name and no colon", settings("bHoer \xC2\xAB" "0x46\xC2\xBB\r\n"), 1,
          {"\"bHoer\" looks like bHover"}, "line 1: write bHover: 0x46 (F)"},
+        {"a code in typographic quotes saved as ANSI after a misspelt name", settings("bHoer \x93" "0x46\x94\r\n"), 1,
+         {"\"bHoer\" looks like bHover"}, "line 1: write bHover: 0x46 (F)"},
         {"a combination after a misspelt name and no colon", settings("bHoer Shift + Enter\r\n"), 1,
          {"\"bHoer\" looks like bHover"}, "line 1: write bHover: 0x0D (Enter)"},
         {"another language's key name", settings("bThrow: Clic droit\r\n"), 1, {"is read as hexadecimal 0x0C (Clear)"},
