@@ -34,9 +34,52 @@ function(add_release_file target description)
             ${VERSION_FILE_NAME})
 endfunction()
 
-# The texts players read, with the version, and with CR LF line ends for
-# Notepad. scripts/package.sh takes them from here.
+# players_changes(CHANGELOG OUT): what INSTALL.txt tells of each version:
+# the players' part of each released version in CHANGELOG, newest first,
+# under "What's new in VERSION (DATE)", with the `code` of Markdown in
+# quotes, in CR LF lines. Plain string searches, not lists: the text holds
+# semicolons.
+function(players_changes changelog out)
+  file(READ ${changelog} rest)
+  string(REPLACE "\r" "" rest "${rest}")
+  set(changes "")
+  set(players_heading "\n### For players\n")
+  string(LENGTH "${players_heading}" players_heading_length)
+  while(TRUE)
+    string(FIND "${rest}" "\n## " start)
+    if(start EQUAL -1)
+      break()
+    endif()
+    math(EXPR start "${start} + 4")
+    string(SUBSTRING "${rest}" ${start} -1 rest)
+    string(FIND "${rest}" "\n## " end)
+    string(SUBSTRING "${rest}" 0 ${end} version)
+    string(FIND "${version}" "\n" heading_end)
+    string(SUBSTRING "${version}" 0 ${heading_end} heading)
+    string(FIND "${version}" "${players_heading}" players)
+    if(heading STREQUAL "Unreleased" OR players EQUAL -1)
+      continue()
+    endif()
+    math(EXPR players "${players} + ${players_heading_length}")
+    string(SUBSTRING "${version}" ${players} -1 part)
+    string(FIND "${part}" "\n### " part_end)
+    string(SUBSTRING "${part}" 0 ${part_end} part)
+    string(STRIP "${part}" part)
+    string(REPLACE "`" "\"" part "${part}")
+    string(REPLACE "\n" "\n  " part "${part}")
+    string(REPLACE "\n  \n" "\n\n" part "${part}")
+    string(APPEND changes "\nWhat's new in ${heading}\n  ${part}\n")
+  endwhile()
+  # configure_file gives CR LF to the template's lines, not to a value's.
+  string(REPLACE "\n" "\r\n" changes "${changes}")
+  set(${out} "${changes}" PARENT_SCOPE)
+endfunction()
+
+# The texts players read, with the version, what changed, and CR LF line
+# ends for Notepad. scripts/package.sh takes them from here.
 set(RELEASE_DIR ${CMAKE_BINARY_DIR}/release)
+players_changes(${PROJECT_SOURCE_DIR}/CHANGELOG.md PLAYERS_CHANGES)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 configure_file(${PROJECT_SOURCE_DIR}/package/INSTALL.txt.in ${RELEASE_DIR}/INSTALL.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/package/Kelvanspur_by_MUSKATI.ini ${RELEASE_DIR}/Kelvanspur_by_MUSKATI.ini @ONLY
                NEWLINE_STYLE CRLF)

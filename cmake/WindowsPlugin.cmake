@@ -276,6 +276,11 @@ if(KELVANSPUR_WINE_TESTS)
             --live-edits 1000 --workdir ${CMAKE_BINARY_DIR}/runs/live-edits)
   set_tests_properties(Endurance.LiveEditsWhileThePluginReadsEveryFrame PROPERTIES RUN_SERIAL ON)
 
+  # The zip as a player unpacks it: the four files, this version in each,
+  # and what changed in it.
+  add_test(NAME Release.ZipHoldsWhatAPlayerNeeds
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/check-release.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+
   # One Wine server for the whole run, made ready before the first test:
   # otherwise the first tests wait for the prefix to be made, and a test may
   # start a program just as the server shuts down.
