@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the plug-in and lays out dist/: Kelvanspur.asi, the sample settings
-# file, an install text, the settings checker, all four in a zip named with
-# the version, and SHA256SUMS. Then runs the demo: the fresh DLL in the host
-# stand-in under Wine.
+# file, an install text that ends with what changed, the settings checker,
+# all four in a zip named with the version, and SHA256SUMS. Then runs the
+# demo: the fresh DLL in the host stand-in under Wine.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
