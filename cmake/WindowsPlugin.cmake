@@ -41,12 +41,17 @@ if(KELVANSPUR_WINE_TESTS)
   set_target_properties(kelvanspur-host PROPERTIES CROSSCOMPILING_EMULATOR
     "${PROJECT_SOURCE_DIR}/tools/wine-run.sh;${CMAKE_BINARY_DIR}/wineprefix")
   enable_testing()
+  # Each scenario's run, by its exit status and its summary or error line,
+  # through expect-output.sh: it runs again a program that Wine ended
+  # before it printed anything.
+  set(expect_output ${PROJECT_SOURCE_DIR}/tools/expect-output.sh)
+  set(standin ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-host>)
   file(GLOB scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scenarios/*.txt)
   foreach(scenario IN LISTS scenarios)
     get_filename_component(name ${scenario} NAME_WE)
     add_test(NAME EndToEnd.${name}
-      COMMAND kelvanspur-host $<TARGET_FILE:Kelvanspur> ${scenario} --quiet
-              --workdir ${CMAKE_BINARY_DIR}/runs/${name}
+      COMMAND ${expect_output} 0 " expectations, 0 failures"
+              ${standin} $<TARGET_FILE:Kelvanspur> ${scenario} --quiet --workdir ${CMAKE_BINARY_DIR}/runs/${name}
               --trace ${CMAKE_BINARY_DIR}/runs/${name}.trace
               --plot ${CMAKE_BINARY_DIR}/runs/${name}.svg)
   endforeach()
@@ -56,9 +61,8 @@ if(KELVANSPUR_WINE_TESTS)
     file(STRINGS ${scenario} expected_error REGEX "^# error: ")
     string(REPLACE "# error: " "" expected_error "${expected_error}")
     add_test(NAME EndToEnd.Rejects.${name}
-      COMMAND kelvanspur-host $<TARGET_FILE:Kelvanspur> ${scenario} --workdir ${CMAKE_BINARY_DIR}/runs/bad)
-    set_tests_properties(EndToEnd.Rejects.${name} PROPERTIES
-      PASS_REGULAR_EXPRESSION "${name}.txt:${expected_error}")
+      COMMAND ${expect_output} 2 "${name}.txt:${expected_error}"
+              ${standin} $<TARGET_FILE:Kelvanspur> ${scenario} --workdir ${CMAKE_BINARY_DIR}/runs/bad)
   endforeach()
 
   # The Windows build of the checker, which reads the file with the plug-in's
@@ -67,7 +71,7 @@ if(KELVANSPUR_WINE_TESTS)
   # does to a folder happens in the build folder, never in the source tree.
   file(COPY ${PROJECT_SOURCE_DIR}/tests/fixtures/checker DESTINATION ${CMAKE_BINARY_DIR}/runs)
   set(fixtures ${CMAKE_BINARY_DIR}/runs/checker)
-  set(checker ${PROJECT_SOURCE_DIR}/tools/expect-output.sh)
+  set(checker ${expect_output})
   set(checker_exe ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
       $<TARGET_FILE:kelvanspur-settings-check>)
   # Its counts, as the native checker's expected answer for the same file has them.
