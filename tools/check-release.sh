@@ -36,6 +36,9 @@ case $news in
     "What's new in $version ("*")"$'\n'"  "[![:space:]]*) ;;
     *) fail "INSTALL.txt's first \"What's new\" is not a part for $version: \"${news%%$'\n'*}\"" ;;
 esac
+# One line a change: a bullet that goes on to a second line is too long.
+continued=$(awk '/^What.s new in / { news = 1 } news && /^    [^ ]/ { printf "%d ", NR }' "$install")
+[ -z "$continued" ] || fail "INSTALL.txt's change on line(s) ${continued% } goes on past its line"
 # Notepad shows every line whole, whatever its code page and width.
 not_ascii=$(LC_ALL=C grep -n '[^[:print:]'$'\r'']' "$install" | cut -d: -f1 | tr '\n' ' ' || true)
 [ -z "$not_ascii" ] || fail "INSTALL.txt has a character that is not ASCII on line(s) ${not_ascii% }"
