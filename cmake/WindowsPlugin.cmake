@@ -41,16 +41,16 @@ if(KELVANSPUR_WINE_TESTS)
   set_target_properties(kelvanspur-host PROPERTIES CROSSCOMPILING_EMULATOR
     "${PROJECT_SOURCE_DIR}/tools/wine-run.sh;${CMAKE_BINARY_DIR}/wineprefix")
   enable_testing()
-  # Each scenario's run, by its exit status and its summary or error line,
-  # through expect-output.sh: it runs again a program that Wine ended
-  # before it printed anything.
-  set(expect_output ${PROJECT_SOURCE_DIR}/tools/expect-output.sh)
+  # A program's run, by its exit status and a line of its output
+  # (expect-output.sh, which runs again a program that Wine ended before it
+  # printed anything): for each scenario, its summary or error line.
+  set(checker ${PROJECT_SOURCE_DIR}/tools/expect-output.sh)
   set(standin ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix $<TARGET_FILE:kelvanspur-host>)
   file(GLOB scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scenarios/*.txt)
   foreach(scenario IN LISTS scenarios)
     get_filename_component(name ${scenario} NAME_WE)
     add_test(NAME EndToEnd.${name}
-      COMMAND ${expect_output} 0 " expectations, 0 failures"
+      COMMAND ${checker} 0 " expectations, 0 failures"
               ${standin} $<TARGET_FILE:Kelvanspur> ${scenario} --quiet --workdir ${CMAKE_BINARY_DIR}/runs/${name}
               --trace ${CMAKE_BINARY_DIR}/runs/${name}.trace
               --plot ${CMAKE_BINARY_DIR}/runs/${name}.svg)
@@ -61,7 +61,7 @@ if(KELVANSPUR_WINE_TESTS)
     file(STRINGS ${scenario} expected_error REGEX "^# error: ")
     string(REPLACE "# error: " "" expected_error "${expected_error}")
     add_test(NAME EndToEnd.Rejects.${name}
-      COMMAND ${expect_output} 2 "${name}.txt:${expected_error}"
+      COMMAND ${checker} 2 "${name}.txt:${expected_error}"
               ${standin} $<TARGET_FILE:Kelvanspur> ${scenario} --workdir ${CMAKE_BINARY_DIR}/runs/bad)
   endforeach()
 
@@ -71,7 +71,6 @@ if(KELVANSPUR_WINE_TESTS)
   # does to a folder happens in the build folder, never in the source tree.
   file(COPY ${PROJECT_SOURCE_DIR}/tests/fixtures/checker DESTINATION ${CMAKE_BINARY_DIR}/runs)
   set(fixtures ${CMAKE_BINARY_DIR}/runs/checker)
-  set(checker ${expect_output})
   set(checker_exe ${PROJECT_SOURCE_DIR}/tools/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix
       $<TARGET_FILE:kelvanspur-settings-check>)
   # Its counts, as the native checker's expected answer for the same file has them.
