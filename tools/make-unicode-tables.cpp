@@ -21,7 +21,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <string>
 
 namespace {
 
@@ -30,6 +29,29 @@ char asciiOf(const UChar* text, int32_t length) {
     if (length != 1 || text[0] >= 0x80) return 0;
     const char c = static_cast<char>(text[0]);
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' ? c : 0;
+}
+
+// A code point as ICU's UTF-16 strings take it.
+struct Utf16 {
+    UChar units[2];
+    int32_t length = 0;
+    explicit Utf16(UChar32 c) { U16_APPEND_UNSAFE(units, length, c); }
+};
+
+// The one ASCII character that `c`'s NFKC form is, or 0.
+char plainByNfkc(const UNormalizer2* nfkc, const Utf16& c) {
+    UChar out[32];
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t size = unorm2_normalize(nfkc, c.units, c.length, out, 32, &error);
+    return U_SUCCESS(error) ? asciiOf(out, size) : 0;
+}
+
+// The one ASCII character that `c`'s UTS #39 confusable skeleton is, or 0.
+char plainBySkeleton(const USpoofChecker* spoof, const Utf16& c) {
+    UChar out[32];
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t size = uspoof_getSkeleton(spoof, 0, c.units, c.length, out, 32, &error);
+    return U_SUCCESS(error) ? asciiOf(out, size) : 0;
 }
 
 }  // namespace
@@ -61,16 +83,12 @@ int main() {
         } else if (u_hasBinaryProperty(c, UCHAR_QUOTATION_MARK)) {
             plain = '"';
         } else if (u_isalpha(c)) {
-            UChar in[2];
-            int32_t length = 0;
-            U16_APPEND_UNSAFE(in, length, c);
-            UChar out[32];
-            UErrorCode error = U_ZERO_ERROR;
-            const int32_t size = unorm2_normalize(nfkc, in, length, out, 32, &error);
-            plain = U_SUCCESS(error) ? asciiOf(out, size) : 0;
+            plain = plainByNfkc(nfkc, Utf16(c));
             if (!std::isalpha(static_cast<unsigned char>(plain))) plain = 0;
         }
-        if (plain != 0) std::printf("{0x%04X, '%s'},\n", static_cast<unsigned>(c), plain == '"' ? "\\\"" : std::string(1, plain).c_str());
+        // A quote is written escaped, as the character literal needs.
+        if (plain == '"') std::printf("{0x%04X, '\\\"'},\n", static_cast<unsigned>(c));
+        else if (plain != 0) std::printf("{0x%04X, '%c'},\n", static_cast<unsigned>(c), plain);
     }
     std::printf("#elif defined(KELVANSPUR_WINDOWS_1252)\n");
     std::printf("// Windows-1252: the code point of each byte from 0x80 to 0xFF, or 0 where it has none\n");
@@ -97,18 +115,9 @@ int main() {
             std::printf("{0x%04X, 0},\n", static_cast<unsigned>(c));
             continue;
         }
-        UChar in[2];
-        int32_t length = 0;
-        U16_APPEND_UNSAFE(in, length, c);
-        UChar out[32];
-        UErrorCode error = U_ZERO_ERROR;
-        int32_t size = unorm2_normalize(nfkc, in, length, out, 32, &error);
-        char plain = U_SUCCESS(error) ? asciiOf(out, size) : 0;
-        if (plain == 0) {
-            error = U_ZERO_ERROR;
-            size = uspoof_getSkeleton(spoof, 0, in, length, out, 32, &error);
-            plain = U_SUCCESS(error) ? asciiOf(out, size) : 0;
-        }
+        const Utf16 text(c);
+        char plain = plainByNfkc(nfkc, text);
+        if (plain == 0) plain = plainBySkeleton(spoof, text);
         if (plain != 0) std::printf("{0x%04X, '%c'},\n", static_cast<unsigned>(c), plain);
     }
     std::printf("#endif\n");
