@@ -391,11 +391,11 @@ std::optional<MeantName> nameWithBlanks(std::string_view line, SettingNames know
 // A name written in another case anywhere on the line ("bhover: 46"), the
 // first time for each setting.
 std::vector<MeantName> namesInOtherCase(std::string_view line) {
-    std::vector<MeantName> names;
     const std::string folded = lowerAscii(line);
+    std::vector<MeantName> names;
     for (const SettingDescription& setting : settingsTable) {
-        const std::string foldedName = lowerAscii(setting.name);
-        for (std::size_t at = folded.find(foldedName); at != std::string::npos; at = folded.find(foldedName, at + 1)) {
+        const std::string foldedSetting = lowerAscii(setting.name);
+        for (std::size_t at = folded.find(foldedSetting); at != std::string::npos; at = folded.find(foldedSetting, at + 1)) {
             const std::string_view written = line.substr(at, setting.name.size());
             if (written == setting.name) continue;
             names.push_back({.setting = &setting, .slip = NameSlip::otherCase, .written = std::string(written)});
