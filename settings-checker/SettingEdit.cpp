@@ -245,11 +245,8 @@ std::u16string rewrittenLine(const Units& file, const SettingLine& line, const S
         const bool hashCode = at + 1 < narrow.size() && narrow[at] == '#' &&
                               std::isxdigit(static_cast<unsigned char>(narrow[at + 1]));
         std::size_t end = noteStart(narrow, hashCode ? at + 1 : at);
-        // The blanks before a note stay, as they were.
-        while (end > at && end < narrow.size() && isBlank(narrow[end - 1])) --end;
-        if (end == narrow.size()) {
-            while (end > at && isBlank(narrow[end - 1])) --end;
-        }
+        // The blanks before a note, or at the line's end, stay as they were.
+        while (end > at && isBlank(narrow[end - 1])) --end;
         // "bHover:" with nothing after it gets a blank, as the sample writes its lines.
         const bool blankBefore = at > 0 && isBlank(narrow[at - 1]);
         const bool valueAfterColon = line.valueSize > 0 || end > at;
