@@ -92,8 +92,6 @@ std::string keyWritten(std::int32_t code, int notation, unsigned choice = 0) {
     }
 }
 
-std::string utf8Of(std::uint32_t code);
-
 // The characters of Unicode's value table that read as `plain`.
 std::vector<std::uint32_t> inAValueAs(char plain) {
     std::vector<std::uint32_t> codes;
